@@ -133,14 +133,37 @@ POINT InputState::cursor() {
   return s.cursor;
 }
 
+#ifdef VYX_HAVE_XCB
+namespace {
+// The program's connection to the X server; none off the X desktop.
+xcb_connection_t* xConnection() {
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+// Sends a request of an X extension, its bytes written out by the caller (the library fills in the extension's
+// opcode and the length), and flushes it; the reply of a request that has one is dropped.
+void sendExtensionRequest(xcb_connection_t* c, xcb_extension_t* ext, uint8_t request, void* bytes, size_t size,
+                          bool hasReply) {
+  iovec parts[4] = {};
+  parts[2].iov_base = bytes;
+  parts[2].iov_len = size;
+  const xcb_protocol_request_t header = {1, ext, request, !hasReply};
+  const unsigned int sequence = xcb_send_request(c, 0, parts + 2, &header);
+  if (hasReply) xcb_discard_reply(c, sequence);
+  xcb_flush(c);
+}
+}  // namespace
+#endif
+
 void InputState::repeatKeysAsPresses() {
 #ifdef VYX_HAVE_XCB
   static bool asked = false;
-  if (asked || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  asked = true;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (asked) return;
+  xcb_connection_t* c = xConnection();
   if (!c) return;
+  asked = true;
   // The keyboard extension's per-client flag "detectable auto-repeat" (its request 21, PerClientFlags).
   static xcb_extension_t xkb = {"XKEYBOARD", 0};
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xkb);
@@ -158,12 +181,7 @@ void InputState::repeatKeysAsPresses() {
   constexpr uint32_t kDetectableAutoRepeat = 1;
   out.deviceSpec = kCoreKeyboard;
   out.change = out.value = kDetectableAutoRepeat;
-  iovec parts[4] = {};
-  parts[2].iov_base = &out;
-  parts[2].iov_len = sizeof out;
-  const xcb_protocol_request_t request = {1, &xkb, 21, 0};
-  xcb_discard_reply(c, xcb_send_request(c, 0, parts + 2, &request));
-  xcb_flush(c);
+  sendExtensionRequest(c, &xkb, 21, &out, sizeof out, true);
 #endif
 }
 
@@ -184,9 +202,7 @@ namespace {
 bool buttonHeldAtTheServer(int vk) {
 #ifdef VYX_HAVE_XCB
   if (vk != VK_LBUTTON && vk != VK_RBUTTON && vk != VK_MBUTTON) return false;
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* c = xConnection();
   if (!c) return false;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (!screen) return false;
@@ -249,12 +265,7 @@ class ButtonPressWatch : public QAbstractNativeEventFilter {
     out.device = kAllMasterDevices;
     out.maskLength = 1;
     out.mask[kRawButtonPress / 8] = uint8_t(1u << (kRawButtonPress % 8));
-    iovec parts[4] = {};
-    parts[2].iov_base = &out;
-    parts[2].iov_len = sizeof out;
-    const xcb_protocol_request_t request = {1, &xinput, 46, 1};
-    xcb_send_request(c, 0, parts + 2, &request);
-    xcb_flush(c);
+    sendExtensionRequest(c, &xinput, 46, &out, sizeof out, false);
     qApp->installNativeEventFilter(this);
   }
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -281,9 +292,7 @@ class ButtonPressWatch : public QAbstractNativeEventFilter {
 
 void watchButtonPresses(std::function<void(ulong time)> pressed) {
 #ifdef VYX_HAVE_XCB
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) ButtonPressWatch::instance().start(c, std::move(pressed));
+  if (xcb_connection_t* c = xConnection()) ButtonPressWatch::instance().start(c, std::move(pressed));
 #else
   (void)pressed;
 #endif

@@ -98,6 +98,18 @@ class DesktopOwnerTest : public testing::Test {
     HWND hTool;
   };
 #ifdef VYX_HAVE_XCB
+  // The owner's dialog shown with the keyboard, then closed by Esc typed through the X server.
+  static ::testing::AssertionResult shownAndClosedByEsc(QDialog* dlg, QWidget* owner) {
+    showOwnDialog(dlg, owner);
+    if (!waitFor([dlg] {
+          return vyxtest::desktop::activeWindow() == quint32(dlg->winId()) &&
+                 QGuiApplication::focusWindow() == dlg->windowHandle();
+        }, 3000))
+      return ::testing::AssertionFailure() << "the dialog did not get the keyboard";
+    if (!vyxtest::desktop::typeKeys({0xff1b /* Escape */})) return ::testing::AssertionFailure() << "the X server makes no input";
+    if (!waitFor([dlg] { return !dlg->isVisible(); }, 3000)) return ::testing::AssertionFailure() << "Esc did not close the dialog";
+    return ::testing::AssertionSuccess();
+  }
   OwnerAndTool ownerWithToolWindow(QRect toolRect, bool toolWithText) {
     auto [ide, hIde] = window("IDE", {60, 60, 1000, 600});
     auto* code = new QLineEdit(ide);
@@ -593,12 +605,7 @@ TEST_F(DesktopOwnerTest, ADialogOfTheOwnersClosedByEscGivesTheActivationBackToTh
   auto [dlg, hDlg] = dialogOfItsOwn(ide, {300, 200, 300, 150});
   for (int round = 1; round <= 3; ++round) {
     const std::string where = "round " + std::to_string(round);
-    showOwnDialog(dlg, ide);
-    ASSERT_TRUE(waitFor([&, dlg = dlg] {
-      return activeWindow() == quint32(dlg->winId()) && QGuiApplication::focusWindow() == dlg->windowHandle();
-    }, 3000)) << where << ": the dialog did not get the keyboard";
-    ASSERT_TRUE(typeKeys({0xff1b /* Escape */})) << "the X server makes no input";
-    ASSERT_TRUE(waitFor([&, dlg = dlg] { return !dlg->isVisible(); }, 3000)) << where << ": Esc did not close the dialog";
+    ASSERT_TRUE(shownAndClosedByEsc(dlg, ide)) << where;
     const auto backInTheOwner = [&, ide = ide] {
       return activeWindow() == quint32(ide->winId()) && QGuiApplication::focusWindow() == ide->windowHandle() &&
              QApplication::focusWidget() == code;
@@ -654,12 +661,7 @@ TEST_F(DesktopOwnerTest, AWindowTheUserActivatesRightAfterADialogClosedKeepsTheK
     ASSERT_TRUE(waitFor([&] { return activeWindow() == quint32(beforeWidget->winId()); }, 3000)) << where;
     box->clear();
     code->clear();
-    showOwnDialog(dlg, ide);
-    ASSERT_TRUE(waitFor([&, dlg = dlg] {
-      return activeWindow() == quint32(dlg->winId()) && QGuiApplication::focusWindow() == dlg->windowHandle();
-    }, 3000)) << where << ": the dialog did not get the keyboard";
-    ASSERT_TRUE(typeKeys({0xff1b /* Escape */})) << "the X server makes no input";
-    ASSERT_TRUE(waitFor([&, dlg = dlg] { return !dlg->isVisible(); }, 3000)) << where << ": Esc did not close the dialog";
+    ASSERT_TRUE(shownAndClosedByEsc(dlg, ide)) << where;
     // The click as soon as the desktop has given the owner the activation, while the program may still be asking for
     // it.
     ASSERT_TRUE(waitFor([&] { return activeWindow() == quint32(ide->winId()); }, 3000))

@@ -137,31 +137,20 @@ void CaptureComment(QString& comment, QString& candidate, bool& settled, QString
     comment = p;
     settled = true;
   } else {
-    // The keywords compare as text (case and width blind: "概要:" begins with the keyword "概要："). Two ASCII first
-    // characters that differ in more than case tell a miss without the full compare.
-    const char16_t p0 = p.front().unicode();
+    // The keywords compare ignoring letter case only: "概要:" with a half-width colon does not begin with "概要：".
     for (const QString& k : keyList) {
-      if (!k.isEmpty() && p0 < 0x80 && k.front().unicode() < 0x80 &&
-          QChar::toCaseFolded(char32_t(p0)) != QChar::toCaseFolded(char32_t(k.front().unicode())))
-        continue;
-      // Only the comment's first characters are folded, never the whole comment for each keyword.
-      if (vb::FoldedStartsWith(p, k)) {
+      if (p.startsWith(k, Qt::CaseInsensitive)) {
         keyword = k;
         comment = p;
         // A keyword line on its own waits for the next line to complete it.
-        settled = !vb::FoldedEqual(p, k);
+        settled = p.compare(k, Qt::CaseInsensitive) != 0;
         break;
       }
     }
   }
   if (settled && !keyword.isEmpty() && MRf_Opt.WrdCD == 1) {
-    // The keyword matched as text, so the comment may spell it in other widths ("ｶﾞｲﾄﾞ：" for "ガイド："): what
-    // goes is the span that matched, mapped back from the folded text, not the keyword's own length.
-    const vb::Folded folded = vb::FoldText(comment);
-    const QString key = vb::FoldText(keyword).text;
-    const qsizetype at = folded.text.indexOf(key);
-    if (at >= 0)
-      comment = Trim(comment.left(folded.origin[at]) + comment.mid(folded.origin[at + key.size()]));
+    if (const qsizetype at = comment.indexOf(keyword, 0, Qt::CaseInsensitive); at >= 0)
+      comment = Trim(comment.remove(at, keyword.size()));
   }
 }
 

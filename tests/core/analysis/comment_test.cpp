@@ -80,18 +80,17 @@ TEST_F(CommentTest, CapturesTheCommentByKeyword) {
       {"empty entry matches and cuts nothing", QStringLiteral("概要：||x"), 1, {QStringLiteral("' anything")},
        QStringLiteral("anything"), true},
       {"decoration line changes nothing", dflt, 1, {QStringLiteral("'-----")}, QString(), false},
-      // The keywords compare as text: case and width blind.
-      {"half-width colon matches the keyword's full-width one", dflt, 1, {QStringLiteral("' 概要:Import")},
+      // The keywords compare ignoring letter case only: another width of a character is another character.
+      {"half-width colon does not match the keyword's full-width one", dflt, 1, {QStringLiteral("' 概要:Import")},
+       QString(), false},
+      {"full-width letters in the other case match", QStringLiteral("ＮＯＴＥ："), 1,
+       {QStringLiteral("' ｎｏｔｅ："), QStringLiteral("' Import")}, QStringLiteral("Import"), true},
+      {"half-width letters do not match a full-width keyword", QStringLiteral("ＮＯＴＥ："), 1,
+       {QStringLiteral("' note:Import")}, QString(), false},
+      {"half-width kana spelling is not the keyword", QStringLiteral("ガイド："), 1,
+       {QStringLiteral("' ｶﾞｲﾄﾞ：Import")}, QString(), false},
+      {"keyword in another case is cut whole", QStringLiteral("Note:"), 1, {QStringLiteral("' NOTE: Import")},
        QStringLiteral("Import"), true},
-      {"full-width letters match a half-width keyword", QStringLiteral("note:"), 1,
-       {QStringLiteral("' ＮＯＴＥ："), QStringLiteral("' Import")}, QStringLiteral("Import"), true},
-      // A keyword spelt in half-width kana is longer than the keyword: the whole spelling goes, nothing after it.
-      {"half-width kana spelling of the keyword is removed whole", QStringLiteral("ガイド："), 1,
-       {QStringLiteral("' ｶﾞｲﾄﾞ：Import")}, QStringLiteral("Import"), true},
-      {"half-width kana keyword line then text", QStringLiteral("ガイド："), 1,
-       {QStringLiteral("' ｶﾞｲﾄﾞ："), QStringLiteral("' Import")}, QStringLiteral("Import"), true},
-      {"full-width spelling of a half-width kana keyword", QStringLiteral("ｶﾞｲﾄﾞ:"), 1,
-       {QStringLiteral("' ガイド：Import")}, QStringLiteral("Import"), true},
   };
   for (const Case& c : cases) {
     MRf_Opt.WrdCD = c.wordCut;

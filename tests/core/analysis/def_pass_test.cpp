@@ -142,6 +142,8 @@ TEST_F(DefPassTest, ModuleCommentRules) {
        QStringLiteral("Import")},
       {"blanks around the keywords of the setting do not count", QStringLiteral("' 説明：Import\nOption Explicit\n"),
        QStringLiteral(" 概要： | 説明： "), QStringLiteral("Import")},
+      {"a keyword in another width is not the keyword: the line is kept whole",
+       QStringLiteral("' 概要:Import\nOption Explicit\n"), dflt, QStringLiteral("概要:Import")},
   };
   for (const Case& c : cases) {
     SetUp();

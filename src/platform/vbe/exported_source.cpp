@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -359,10 +360,12 @@ struct ModuleFile {
 // the file system ignores case, a hard link).
 using FileId = std::pair<quint64, quint64>;  // device, inode
 
+FileId fileId(const struct stat& st) { return FileId{quint64(st.st_dev), quint64(st.st_ino)}; }
+
 std::optional<FileId> fileId(const QString& path) {
   struct stat st {};
   if (::stat(vb::NativePath(path).constData(), &st) != 0) return std::nullopt;
-  return FileId{quint64(st.st_dev), quint64(st.st_ino)};
+  return fileId(st);
 }
 
 // A name of a path: its text, and its bytes as the file system is to be asked for it.
@@ -486,6 +489,18 @@ DecodedBlock blockOf(const QString& path, const QByteArray& bytes, int codePage,
   return d;
 }
 
+// A read of a file at the load's turn for it; one there is not the memory for is named in the load's problems (the
+// file is not loaded), and the load goes on with the others.
+template <class Read>
+auto readOrSayNoMemory(const QString& path, Loader& ld, Read read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    ld.problems << problem(path, 0, QStringLiteral("cannot be read: there is not the memory for it; not loaded"));
+    return std::nullopt;
+  }
+}
+
 // The file's text in one block; nullopt when the file cannot be read (named in the load's problems). digest (when
 // given) gets the digest of the bytes read.
 std::optional<DecodedBlock> readBlock(const QString& path, Loader& ld, QByteArray* digest = nullptr) {
@@ -497,9 +512,11 @@ std::optional<DecodedBlock> readBlock(const QString& path, Loader& ld, QByteArra
 
 // readBlock, the lines as strings.
 std::optional<DecodedText> readText(const QString& path, Loader& ld, QByteArray* digest = nullptr) {
-  const std::optional<DecodedBlock> b = readBlock(path, ld, digest);
-  if (!b) return std::nullopt;
-  return linesOf(*b);
+  return readOrSayNoMemory(path, ld, [&]() -> std::optional<DecodedText> {
+    const std::optional<DecodedBlock> b = readBlock(path, ld, digest);
+    if (!b) return std::nullopt;
+    return linesOf(*b);
+  });
 }
 
 // A module file read whole: its text (decoded in room when it is large enough), header and designer. It depends on
@@ -553,35 +570,49 @@ std::optional<ModuleFile> readModuleFile(const QString& path, Loader& ld) {
     ld.notices << r.notices;
     return std::move(r.module);
   }
-  return moduleFileAt(path, ld.codePage, ld);
+  return readOrSayNoMemory(path, ld, [&] { return moduleFileAt(path, ld.codePage, ld); });
 }
 
 // Reads the module files a load is about to read, several at once: each read depends on nothing but its file, and a
 // project's files read one after another keep all but one of the machine's processors idle. The load takes each
 // read at its own turn (readModuleFile), so what the reads said stands in the order it did; a file the load does
-// not come to is dropped. A read that throws here is left for the load to do at its turn, where what it throws goes
-// where it went before. The blocks the modules keep are taken here, on the load's own thread: the C library gives
-// the memory of a thread of its own back to the system as soon as it is freed, so a project opened again would have
-// to be given all its pages anew, one fault each.
+// not come to is dropped. Each file is read once, by the first of its names: the load takes a file by the first
+// name it comes to and refuses the others (Loader::claim), so a read by another name (a link, a hard link, the
+// project file's own) would only hold its memory to no use. A read that throws here (one there is not the memory
+// for above all) is left for the load to do at its turn, alone, where what it throws goes where it went before.
+// The blocks the modules keep are taken here, on the load's own thread: the C library gives the memory of a thread
+// of its own back to the system as soon as it is freed, so a project opened again would have to be given all its
+// pages anew, one fault each.
 void readModulesAhead(QStringList paths, Loader& ld) {
+  const size_t processors = std::min(processorsToRunOn(), kMaxReadThreads);
+  if (processors < 2 || paths.size() < 2) return;
   paths.removeDuplicates();
-  const QStringList& files = paths;
+  QStringList files;
+  std::vector<qint64> sizes;  // a regular file's size; -1 for what can be no module's file
+  std::set<FileId> ids;
+  for (const QString& path : paths) {
+    struct stat st {};
+    const bool found = ::stat(vb::NativePath(path).constData(), &st) == 0;
+    if (found && (ld.loaded.contains(fileId(st)) || !ids.insert(fileId(st)).second)) continue;
+    files << path;
+    sizes.push_back(found && S_ISREG(st.st_mode) && st.st_size <= kMaxSourceFileBytes ? qint64(st.st_size) : -1);
+  }
   const size_t n = size_t(files.size());
-  const size_t threads = std::min<size_t>({processorsToRunOn(), kMaxReadThreads, n});
+  const size_t threads = std::min(processors, n);
   if (threads < 2) return;
   std::vector<QString> rooms(n);
   for (size_t i = 0; i < n; ++i) {
-    // A byte gives at most one unit, and a NUL follows the last line.
-    struct stat st {};
-    if (::stat(vb::NativePath(files[qsizetype(i)]).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size <= kMaxSourceFileBytes) {
-      rooms[i] = QString(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    if (sizes[i] < 0) continue;
+    try {
+      // A byte gives at most one unit, and a NUL follows the last line.
+      rooms[i] = QString(qsizetype(sizes[i]) + 1, Qt::Uninitialized);
+    } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch): the read takes its own room, or fails
     }
   }
   // The largest first, so that no thread is left with a large file when the others are done.
   std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), size_t(0));
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rooms[a].size() > rooms[b].size(); });
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
   std::vector<std::optional<ModuleRead>> reads(n);
   std::atomic<size_t> next = 0;
   auto work = [&] {
@@ -598,8 +629,8 @@ void readModulesAhead(QStringList paths, Loader& ld) {
   std::vector<std::thread> helpers;
   try {
     for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: those started, and this one, read them all.
+  } catch (const std::exception&) {
+    // No more threads (or memory for them) to be had: those started, and this one, read them all.
   }
   work();
   for (std::thread& h : helpers) h.join();

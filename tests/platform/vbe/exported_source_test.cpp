@@ -13,6 +13,8 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -953,6 +955,133 @@ TEST(LoadBadInput, ManyModulesOfAnExportFolderLoadTheirOwnCodeAndWhatIsSaidStand
     expectEachInTurn(r.problems, {QStringLiteral("mod05b.bas: is another name of"), QStringLiteral("mod09b.bas: is not a regular file")});
     expectEachInTurn(r.notices, {QStringLiteral("mod04.bas:3:"), QStringLiteral("mod11.bas:3:")});
     EXPECT_EQ(codeLineOfEach(*r.project, 1), loaded);
+  }
+}
+
+// The address space this process holds now, in bytes.
+qint64 addressSpaceNow() {
+  QFile f(QStringLiteral("/proc/self/statm"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  return f.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// Leaves this process no more memory than it holds now and `more` bytes: an allocation beyond fails as it does on a
+// machine, or under a limit, that has no more to give. For a child process only.
+bool limitMemoryTo(qint64 more) {
+  const qint64 now = addressSpaceNow();
+  const struct rlimit limit {rlim_t(now + more), rlim_t(now + more)};
+  return now > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// A module of code of about `bytes` bytes named by its name line, lines of about a hundred bytes.
+QByteArray largeModule(const QByteArray& name, qsizetype bytes) {
+  const QByteArray line = "    x = \"" + QByteArray(88, 'x') + "\"\r\n";
+  QByteArray text = "Attribute VB_Name = \"" + name + "\"\r\nSub " + name + "()\r\n";
+  text.reserve(bytes + 64);
+  while (text.size() < bytes) text += line;
+  return text + "End Sub\r\n";
+}
+
+QByteArray smallModule(const QByteArray& name) {
+  return "Attribute VB_Name = \"" + name + "\"\r\nSub " + name + "()\r\nEnd Sub\r\n";
+}
+
+// A load in a child process under a memory limit; 0 when it loaded `components` and said `problems` (each text
+// holding its part, in this order), else the number of the check that failed (what it found on stderr).
+int loadWithin(qint64 memory, int processors, const QString& path, const QStringList& components, const QStringList& problems) {
+  const std::optional<int> code = vyxtest::exitCodeWithin(
+      [&] {
+        if (processors > 0) {
+          cpu_set_t set;
+          CPU_ZERO(&set);
+          for (int i = 0; i < processors; ++i) CPU_SET(i, &set);
+          if (::sched_setaffinity(0, sizeof set, &set) != 0) return 20;
+        }
+        if (!limitMemoryTo(memory)) return 21;
+        const vbe::LoadResult r = vbe::loadProject(path);
+        if (!r.project) return 10;
+        const auto fails = [](int check, const QStringList& found) {
+          fprintf(stderr, "check %d:\n%s\n", check, found.join(u'\n').toLocal8Bit().constData());
+          return check;
+        };
+        if (componentList(*r.project) != components) return fails(11, componentList(*r.project));
+        if (r.problems.size() != problems.size()) return fails(12, r.problems);
+        for (qsizetype i = 0; i < problems.size(); ++i) {
+          if (!r.problems.at(i).contains(problems.at(i))) return fails(13, r.problems);
+        }
+        return 0;
+      },
+      120);
+  return code.value_or(-1);
+}
+
+constexpr qint64 kMB = 1024 * 1024;
+
+// A project naming one large module by its path and by other names of it (hard links, symbolic links): the load
+// reads that file once, by the first name, and needs no more memory than one load of it does; the other names are
+// refused as second names of a file loaded already, in the order they stand.
+TEST(LoadBadInput, OneFileNamedManyTimesIsReadOnceWithinTheMemoryOfOneRead) {
+  struct Case {
+    const char* what;
+    bool exportFolder;  // else a project file
+    int hardLinks, symbolicLinks;
+    const char* secondName;  // what each refusal of a second name says
+  };
+  const Case cases[] = {
+      {"project_file", false, 6, 6, "is loaded by line 2 (Module=Big; Big.bas) already"},
+      {"export_folder", true, 4, 3, "is another name of modules/Big.bas"},
+  };
+  // Each name read into a block of its own would take 96 MB a name, beyond the limit by the sixth.
+  const qsizetype size = 48 * kMB;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir tmp;
+    const QString folder = c.exportFolder ? tmp.filePath(QStringLiteral("modules")) : tmp.path();
+    const QString big = folder + QStringLiteral("/Big.bas");
+    writeBytes(big, largeModule("Big", size));
+    QStringList names{QStringLiteral("Big.bas")};
+    for (int i = 1; i <= c.hardLinks; ++i) {
+      names << QStringLiteral("H%1.bas").arg(i);
+      ASSERT_EQ(::link(QFile::encodeName(big).constData(), QFile::encodeName(folder + u'/' + names.last()).constData()), 0);
+    }
+    for (int i = 1; i <= c.symbolicLinks; ++i) {
+      names << QStringLiteral("L%1.bas").arg(i);
+      ASSERT_TRUE(QFile::link(big, folder + u'/' + names.last()));
+    }
+    // Modules of their own before and after the other names.
+    names.insert(1, QStringLiteral("M1.bas"));
+    names << QStringLiteral("M2.bas") << QStringLiteral("M3.bas");
+    for (const char* m : {"M1", "M2", "M3"}) writeBytes(folder + u'/' + QLatin1String(m) + QStringLiteral(".bas"), smallModule(m));
+    QByteArray vbp = "Type=Exe\r\n";
+    for (const QString& n : names) vbp += "Module=" + QFileInfo(n).completeBaseName().toLatin1() + "; " + n.toLatin1() + "\r\n";
+    writeBytes(tmp.filePath(QStringLiteral("P.vbp")), vbp + "Name=\"P\"\r\n");
+    const QString path = c.exportFolder ? tmp.path() : tmp.filePath(QStringLiteral("P.vbp"));
+    const QStringList second(c.hardLinks + c.symbolicLinks, QString::fromLatin1(c.secondName));
+    EXPECT_EQ(loadWithin(512 * kMB, 0, path, {"Big:1", "M1:1", "M2:1", "M3:1"}, second), 0)
+        << "10+: which check failed (on stderr); 255: the load threw; -1: it did not end or was killed";
+  }
+}
+
+// A module there is not the memory to read is named in the load's problems, whether it was read beside the others
+// or alone at its turn, and the modules around it load.
+TEST(LoadBadInput, AModuleThereIsNoMemoryForIsNamedAndTheOthersLoad) {
+  struct Case {
+    const char* what;
+    int processors;  // 0: as many as the test has
+  };
+  const Case cases[] = {{"read_beside_the_others", 0}, {"read_at_its_turn", 1}};
+  QTemporaryDir tmp;
+  // 48 MB of bytes decode into 96 MB: more than the limit below leaves.
+  writeBytes(tmp.filePath(QStringLiteral("Big.bas")), largeModule("Big", 48 * kMB));
+  for (const char* m : {"M1", "M2", "M3"}) writeBytes(tmp.filePath(QLatin1String(m) + QStringLiteral(".bas")), smallModule(m));
+  writeBytes(tmp.filePath(QStringLiteral("P.vbp")),
+             "Type=Exe\r\nModule=M1; M1.bas\r\nModule=Big; Big.bas\r\nModule=M2; M2.bas\r\nModule=M3; M3.bas\r\nName=\"P\"\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(loadWithin(64 * kMB, c.processors, tmp.filePath(QStringLiteral("P.vbp")), {"M1:1", "M2:1", "M3:1"},
+                         {QStringLiteral("Big.bas: cannot be read: there is not the memory for it")}),
+              0)
+        << "10+: which check failed (on stderr); 255: the load threw; -1: it did not end or was killed";
   }
 }
 

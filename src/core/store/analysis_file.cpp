@@ -46,9 +46,6 @@ constexpr qint64 kMaxListBytes = qint64(1) << 20;
 // An analysis file is known by its name beside its project: one that is a link (to a module beside it, say, as a
 // repository can hold) is read, but never written through.
 constexpr vb::LinkRule kOwnName = vb::LinkRule::NoLink;
-// A save of the project or of its analysis file takes seconds at most: one that waits longer for another program's
-// save keeps its data aside rather than wait on.
-constexpr int kLockWaitMs = 10000;
 
 // A path on a network share is worked on through a copy in the data folder.
 bool onShare(const QString& path) { return path.startsWith(QLatin1String("//")); }
@@ -339,23 +336,6 @@ std::optional<QByteArray> keepingTheirs(const QString& path, const QByteArray& o
                                    oursUnchanged ? store::StoreFrom::Theirs : store::StoreFrom::Ours);
 }
 
-// Writes what could not be saved under the file's name with ".unsaved" (".unsaved2" ... when one is there already,
-// never over it); the name, or "" when it cannot be written.
-QString keepUnsavedAs(const QString& path, const QByteArray& bytes) {
-  for (int n = 1; n < 1000; ++n) {
-    const QString name = path + QStringLiteral(".unsaved") + (n == 1 ? QString() : QString::number(n));
-    if (QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
-    try {
-      vb::WriteCheckedFile(name, bytes, kOwnName);
-      return name;
-    } catch (const vb::Error&) {
-      vb::PlaceTrail::clear();
-      return {};
-    }
-  }
-  return {};
-}
-
 // What could not be loaded stays whole: the file is kept aside and a new one is written at the next save from what
 // was loaded and what is added, so the project opens without this message next time. When it cannot be moved, it
 // is not rewritten either.
@@ -414,7 +394,7 @@ bool keepUnsavedAtEnd() {
         vb::PlaceTrail::clear();
       }
     }
-    const QString keptAs = keepUnsavedAs(vb::path::Join(MMn_DatFd, vb::path::FileName(path)), unsaved.bytes);
+    const QString keptAs = vb::KeepUnsaved(vb::path::Join(MMn_DatFd, vb::path::FileName(path)), unsaved.bytes);
     if (keptAs.isEmpty()) lost << path;
     else kept << path + QStringLiteral(" → ") + keptAs;
   }
@@ -665,7 +645,7 @@ bool saveLoaded(const QString& note) {
     const QString lockPath = vbe::saveLockPath(MSI_UpdOD.projectFile);
     if (!lockPath.isEmpty()) {
       lock = std::make_unique<vbe::SaveLock>(lockPath);
-      notMerged = lock->take(MSI_UpdOD.projectFile, kLockWaitMs);
+      notMerged = lock->take(MSI_UpdOD.projectFile, kSaveLockWaitMs);
     }
     if (notMerged.isEmpty()) {
       if (std::optional<QByteArray> merged = keepingTheirs(MSI_UpdFP, bytes)) {
@@ -683,12 +663,9 @@ bool saveLoaded(const QString& note) {
   }
   if (!written && !notMerged.isEmpty()) {
     // Another program's file stays as it is; this program's data is kept aside beside it.
-    const QString keptAs = keepUnsavedAs(MSI_UpdFP, bytes);
-    if (!keptAs.isEmpty()) {
-      ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを更新できませんでした。    |") + vb::ShownPath(MSI_UpdFP) + QLatin1Char('|') +
-                        notMerged +
-                        QStringLiteral("|このプログラムの解析情報は次の名前で残しました。    |") + vb::ShownPath(keptAs),
-                    3, 0, 0, QString());
+    const QString kept = KeepAside(MSI_UpdFP, bytes, notMerged, QStringLiteral("解析情報"));
+    if (!kept.isEmpty()) {
+      ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを更新できませんでした。    |") + kept, 3, 0, 0, QString());
       unsavedAnalysis.erase(loadedPath);
       unsavedAnalysis.erase(MSI_UpdFP);
       finish();
@@ -758,7 +735,7 @@ void Ctl_Com_AFl(const QString& mode) {
   // program put there since this one last took or put it is kept, merged into the project's file first.
   vb::CheckWriteTarget(common, kOwnName);
   vbe::SaveLock lock(vbe::saveLockPath(common));
-  if (const QString why = lock.take(common, kLockWaitMs); !why.isEmpty())
+  if (const QString why = lock.take(common, kSaveLockWaitMs); !why.isEmpty())
     throw vb::Error(vb::ErrPermission, QStringLiteral("共通フォルダのファイルを別のプログラムが保存しています。    |") + why,
                     common);
   if (const std::optional<QByteArray> theirs = bytesOnDisk(common)) {
@@ -841,9 +818,6 @@ bool Chk_Exs_Cmd(const QString& command, const QString& folder1, const QString& 
 
 bool Acc_Exs_Cmd(const QString& command, const QString& folder1, const QString& folder2) {
   if (!Chk_Exs_Cmd(command, folder1, folder2)) {
-    // Only a list that is not there yet is started afresh; one that cannot be read is not replaced.
-    std::optional<QByteArray> out = acceptedBytes();
-    if (!out) return false;
     // A line that would not read back as this very run (a field holding a separator, a character the list's code
     // page lacks) could be read as another run's consent: it is not remembered, and the run is asked again.
     for (const QString& field : {folder1, folder2, command})
@@ -854,18 +828,27 @@ bool Acc_Exs_Cmd(const QString& command, const QString& folder1, const QString& 
     QStringDecoder dec("windows-31j");
     const QByteArray bytes = enc.encode(line);
     if (enc.hasError() || QString(dec.decode(bytes)) != line || bytes.size() + 2 > kMaxListBytes) return false;
-    if (!out->isEmpty() && !out->endsWith("\r\n")) out->append("\r\n");
-    out->append(bytes + "\r\n");
-    // Each run with other folders is a line of its own: the oldest lines go first, so the list stays readable.
-    while (out->size() > kMaxListBytes) {
-      const qsizetype end = out->indexOf("\r\n");
-      out->remove(0, end + 2);
-    }
-    try {
-      vb::WriteCheckedFile(acceptedCommandsFile(), *out);
-    } catch (const vb::Error&) {
-      vb::PlaceTrail::clear();
-      return false;
+    // Another run of the host may accept a command at the same moment: the list is read and written under its save
+    // lock, so neither's line is lost. While another program holds it longer than a save waits, nothing is written.
+    vbe::SaveLock lock(vbe::saveLockPath(acceptedCommandsFile()));
+    if (!lock.take(acceptedCommandsFile(), kSaveLockWaitMs).isEmpty()) return false;
+    // Only a list that is not there yet is started afresh; one that cannot be read is not replaced.
+    std::optional<QByteArray> out = acceptedBytes();
+    if (!out) return false;
+    if (!Chk_Exs_Cmd(command, folder1, folder2)) {
+      if (!out->isEmpty() && !out->endsWith("\r\n")) out->append("\r\n");
+      out->append(bytes + "\r\n");
+      // Each run with other folders is a line of its own: the oldest lines go first, so the list stays readable.
+      while (out->size() > kMaxListBytes) {
+        const qsizetype end = out->indexOf("\r\n");
+        out->remove(0, end + 2);
+      }
+      try {
+        vb::WriteCheckedFile(acceptedCommandsFile(), *out);
+      } catch (const vb::Error&) {
+        vb::PlaceTrail::clear();
+        return false;
+      }
     }
   }
   if (acceptedRecord(MMn_ExsPm)) MSI_ExsPmForeign = false;

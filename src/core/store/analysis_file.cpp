@@ -321,19 +321,27 @@ void noteRead(const std::optional<QByteArray>& bytes, const QByteArray& loaded) 
   MSI_UpdOD.base = store::HistoryRecords(loaded);
 }
 
-// What a save writes over the file at path, which another program may have saved since this one read it: ours when
-// it did not, else ours with what the other program saved (the analysis records of the one that changed them; of
-// this program when both did, its save being the later). Nothing when the two cannot be merged.
-std::optional<QByteArray> keepingTheirs(const QString& path, const QByteArray& ours) {
+// What a save writes over the file at path, which another program may have saved since this one read it (as od
+// notes): ours when it did not, else ours with what the other program saved (the analysis records of the one that
+// changed them; of this program when both did, its save being the later). Nothing when the two cannot be merged.
+std::optional<QByteArray> keepingTheirs(const QString& path, const QByteArray& ours, const AnalysisOnDisk& od) {
   const std::optional<QByteArray> theirs = bytesOnDisk(path);
   if (!theirs) return ours;  // none there, or removed since: nothing of another program's to keep
   const QByteArray digest = store::FileDigest(*theirs);
-  if ((MSI_UpdOD.known && digest == MSI_UpdOD.digest) || digest == store::FileDigest(ours)) return ours;
-  const bool oursUnchanged =
-      !MSI_UpdOD.storeDigest.isEmpty() && store::StoreRecordsDigest(ours) == MSI_UpdOD.storeDigest;
+  if ((od.known && digest == od.digest) || digest == store::FileDigest(ours)) return ours;
+  const bool oursUnchanged = !od.storeDigest.isEmpty() && store::StoreRecordsDigest(ours) == od.storeDigest;
   trace(QStringLiteral("|----"), QStringLiteral("他のプログラムが保存した解析情報ファイルと統合"));
-  return store::MergeAnalysisFiles(ours, *theirs, MSI_UpdOD.known ? MSI_UpdOD.base : QByteArray(),
+  return store::MergeAnalysisFiles(ours, *theirs, od.known ? od.base : QByteArray(),
                                    oursUnchanged ? store::StoreFrom::Theirs : store::StoreFrom::Ours);
+}
+
+// Takes the save lock of the project whose file is given, held by lock (none for a project without a file): a save
+// of the project, or of its analysis file, by another program comes before or after, never between. "" when taken.
+QString takeProjectLock(std::unique_ptr<vbe::SaveLock>& lock, const QString& projectFile) {
+  const QString lockPath = vbe::saveLockPath(projectFile);
+  if (lockPath.isEmpty()) return {};
+  lock = std::make_unique<vbe::SaveLock>(lockPath);
+  return lock->take(projectFile, kSaveLockWaitMs);
 }
 
 // What could not be loaded stays whole: the file is kept aside and a new one is written at the next save from what
@@ -387,9 +395,15 @@ bool keepUnsavedAtEnd() {
   QStringList kept, lost;
   for (const auto& [path, unsaved] : unsavedAnalysis) {
     if (!unsaved.fileStays) {
+      // As a save writes it: under the project's save lock, with what another program saved there since kept.
       try {
-        vb::WriteCheckedFile(path, unsaved.bytes, kOwnName);
-        continue;
+        std::unique_ptr<vbe::SaveLock> lock;
+        if (takeProjectLock(lock, unsaved.onDisk.projectFile).isEmpty()) {
+          if (const std::optional<QByteArray> merged = keepingTheirs(path, unsaved.bytes, unsaved.onDisk)) {
+            vb::WriteCheckedFile(path, *merged, kOwnName);
+            continue;
+          }
+        }
       } catch (const vb::Error&) {
         vb::PlaceTrail::clear();
       }
@@ -642,13 +656,9 @@ bool saveLoaded(const QString& note) {
   try {
     bytes = QStringEncoder("windows-31j").encode(composeFile());
     vb::CheckWriteTarget(MSI_UpdFP, kOwnName);
-    const QString lockPath = vbe::saveLockPath(MSI_UpdOD.projectFile);
-    if (!lockPath.isEmpty()) {
-      lock = std::make_unique<vbe::SaveLock>(lockPath);
-      notMerged = lock->take(MSI_UpdOD.projectFile, kSaveLockWaitMs);
-    }
+    notMerged = takeProjectLock(lock, MSI_UpdOD.projectFile);
     if (notMerged.isEmpty()) {
-      if (std::optional<QByteArray> merged = keepingTheirs(MSI_UpdFP, bytes)) {
+      if (std::optional<QByteArray> merged = keepingTheirs(MSI_UpdFP, bytes, MSI_UpdOD)) {
         bytes = std::move(*merged);
         vb::WriteCheckedFile(work, bytes, kOwnName);
         written = true;
@@ -684,7 +694,7 @@ bool saveLoaded(const QString& note) {
   // The path it was loaded from goes too: a project saved into another folder takes its file along.
   unsavedAnalysis.erase(loadedPath);
   if (saved) unsavedAnalysis.erase(MSI_UpdFP);
-  else if (!bytes.isEmpty()) unsavedAnalysis[MSI_UpdFP] = {bytes, false};
+  else if (!bytes.isEmpty()) unsavedAnalysis[MSI_UpdFP] = {bytes, false, MSI_UpdOD};
   finish();
   return saved;
 }

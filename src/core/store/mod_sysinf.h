@@ -82,15 +82,6 @@ inline QString MSI_CmnFd;  // the common analysis folder, "NF" when there is non
 // The load of the loaded project's file stopped at a bad record: the file is kept as it is, not rewritten from
 // the partial data.
 inline bool MSI_LodNG = false;
-// What a save of an analysis file could not write (a full disk, a refusal), by the file's path: the next opening
-// of its project takes it up instead of the older file, the next save that succeeds writes it, and what is still
-// unwritten when the add-in ends is kept in the data folder. fileStays: the file holds records that could not be
-// read, so it is not written over.
-struct UnsavedAnalysis {
-  QByteArray bytes;
-  bool fileStays = false;
-};
-inline std::map<QString, UnsavedAnalysis> unsavedAnalysis;
 // What this program last read from or wrote to the loaded project's analysis file, to tell whether another program
 // (the host run twice on one project, another machine on a shared folder) saved it since.
 struct AnalysisOnDisk {
@@ -103,6 +94,17 @@ struct AnalysisOnDisk {
   QByteArray commonDigest;  // of the common folder's copy as last taken or put; "" when there was none
 };
 inline AnalysisOnDisk MSI_UpdOD;  // of the loaded project's analysis file; emptied by every load
+// What a save of an analysis file could not write (a full disk, a refusal), by the file's path: the next opening
+// of its project takes it up instead of the older file, the next save that succeeds writes it, and what is still
+// unwritten when the add-in ends is kept in the data folder. fileStays: the file holds records that could not be
+// read, so it is not written over.
+struct UnsavedAnalysis {
+  QByteArray bytes;
+  bool fileStays = false;
+  AnalysisOnDisk onDisk;  // the file as this program last read or wrote it before the save, to keep what another
+                          // program saved since when it is written at last
+};
+inline std::map<QString, UnsavedAnalysis> unsavedAnalysis;
 // The folder-comparison command came from an analysis file and is not one this user accepted on this machine.
 inline bool MSI_ExsPmForeign = false;
 

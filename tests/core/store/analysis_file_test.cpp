@@ -1018,6 +1018,42 @@ TEST_F(AnalysisFileTest, AFolderComparisonCommandFromAFileNeedsTheUsersConsent) 
   EXPECT_FALSE(Mod_SysInf::MSI_ExsPmForeign) << "an accepted command is remembered for this user";
 }
 
+// A save that could not be made when the project was left (a full disk) is written when the add-in ends; another
+// program (the host run twice) saved the project's file in between: what it saved stays in the file, beside what
+// this program could not save before.
+TEST_F(AnalysisFileTest, WhatIsWrittenAtTheEndKeepsWhatAnotherProgramSavedSince) {
+  fillStore();
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  openProject();
+  MMn_PrcHs->Add(QStringLiteral("00007Module1.RunOurs"), QStringLiteral("Module1.RunOurs"), 1);
+  MSI_UpdFg = true;
+  // Writing past this size fails as a full disk does.
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{64, RLIM_INFINITY};
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(true));
+  const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+  ::setrlimit(RLIMIT_FSIZE, &none);
+  ::signal(SIGXFSZ, SIG_DFL);
+  vb::PlaceTrail::clear();
+  const std::unique_ptr<QProcess> other =
+      vyxtest::startOwnCase(QStringLiteral("AnalysisFileTest.DISABLED_OneOfTwoProgramsSavingTheProject"),
+                            {{QStringLiteral("VYX_RACE_FOLDER"), projectFolder()},
+                             {QStringLiteral("VYX_RACE_ID"), QStringLiteral("Y")},
+                             {QStringLiteral("VYX_RACE_ENTRY"), QStringLiteral("Theirs")}});
+  ASSERT_TRUE(vyxtest::waitForFile(projectFolder() + "/readyY", std::chrono::seconds(60)));
+  writeFile(projectFolder() + "/go", {});
+  ASSERT_TRUE(other->waitForFinished(120000));
+  ASSERT_EQ(other->exitCode(), 0) << other->readAll().toStdString();
+  messages.clear();
+  EXPECT_TRUE(Mod_SysInf::Sav_UpdInf(false)) << messages.join(u'\n').toStdString();
+  openProject();
+  ASSERT_TRUE(MMn_PrcHs);
+  for (const char* key : {"Module1.Run", "Module1.RunOurs", "Module1.RunTheirs"})
+    EXPECT_TRUE(MMn_PrcHs->Contains(QLatin1String(key))) << key;
+  EXPECT_TRUE(MMn_PrcUp->Contains(QStringLiteral("Module1.RunTheirs")));
+}
+
 // Saves that cannot be made, each keeping this program's copy beside the file, keep only the newest few copies
 // there: the oldest go, a link among them removed as a link, never followed.
 TEST_F(AnalysisFileTest, CopiesKeptAsideOfSavesThatCannotBeMadeAreBounded) {

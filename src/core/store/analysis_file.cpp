@@ -46,9 +46,6 @@ constexpr qint64 kMaxListBytes = qint64(1) << 20;
 // An analysis file is known by its name beside its project: one that is a link (to a module beside it, say, as a
 // repository can hold) is read, but never written through.
 constexpr vb::LinkRule kOwnName = vb::LinkRule::NoLink;
-// A save of the project or of its analysis file takes seconds at most: one that waits longer for another program's
-// save keeps its data aside rather than wait on.
-constexpr int kLockWaitMs = 10000;
 
 // A path on a network share is worked on through a copy in the data folder.
 bool onShare(const QString& path) { return path.startsWith(QLatin1String("//")); }
@@ -324,36 +321,27 @@ void noteRead(const std::optional<QByteArray>& bytes, const QByteArray& loaded) 
   MSI_UpdOD.base = store::HistoryRecords(loaded);
 }
 
-// What a save writes over the file at path, which another program may have saved since this one read it: ours when
-// it did not, else ours with what the other program saved (the analysis records of the one that changed them; of
-// this program when both did, its save being the later). Nothing when the two cannot be merged.
-std::optional<QByteArray> keepingTheirs(const QString& path, const QByteArray& ours) {
+// What a save writes over the file at path, which another program may have saved since this one read it (as od
+// notes): ours when it did not, else ours with what the other program saved (the analysis records of the one that
+// changed them; of this program when both did, its save being the later). Nothing when the two cannot be merged.
+std::optional<QByteArray> keepingTheirs(const QString& path, const QByteArray& ours, const AnalysisOnDisk& od) {
   const std::optional<QByteArray> theirs = bytesOnDisk(path);
   if (!theirs) return ours;  // none there, or removed since: nothing of another program's to keep
   const QByteArray digest = store::FileDigest(*theirs);
-  if ((MSI_UpdOD.known && digest == MSI_UpdOD.digest) || digest == store::FileDigest(ours)) return ours;
-  const bool oursUnchanged =
-      !MSI_UpdOD.storeDigest.isEmpty() && store::StoreRecordsDigest(ours) == MSI_UpdOD.storeDigest;
+  if ((od.known && digest == od.digest) || digest == store::FileDigest(ours)) return ours;
+  const bool oursUnchanged = !od.storeDigest.isEmpty() && store::StoreRecordsDigest(ours) == od.storeDigest;
   trace(QStringLiteral("|----"), QStringLiteral("他のプログラムが保存した解析情報ファイルと統合"));
-  return store::MergeAnalysisFiles(ours, *theirs, MSI_UpdOD.known ? MSI_UpdOD.base : QByteArray(),
+  return store::MergeAnalysisFiles(ours, *theirs, od.known ? od.base : QByteArray(),
                                    oursUnchanged ? store::StoreFrom::Theirs : store::StoreFrom::Ours);
 }
 
-// Writes what could not be saved under the file's name with ".unsaved" (".unsaved2" ... when one is there already,
-// never over it); the name, or "" when it cannot be written.
-QString keepUnsavedAs(const QString& path, const QByteArray& bytes) {
-  for (int n = 1; n < 1000; ++n) {
-    const QString name = path + QStringLiteral(".unsaved") + (n == 1 ? QString() : QString::number(n));
-    if (QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
-    try {
-      vb::WriteCheckedFile(name, bytes, kOwnName);
-      return name;
-    } catch (const vb::Error&) {
-      vb::PlaceTrail::clear();
-      return {};
-    }
-  }
-  return {};
+// Takes the save lock of the project whose file is given, held by lock (none for a project without a file): a save
+// of the project, or of its analysis file, by another program comes before or after, never between. "" when taken.
+QString takeProjectLock(std::unique_ptr<vbe::SaveLock>& lock, const QString& projectFile) {
+  const QString lockPath = vbe::saveLockPath(projectFile);
+  if (lockPath.isEmpty()) return {};
+  lock = std::make_unique<vbe::SaveLock>(lockPath);
+  return lock->take(projectFile, kSaveLockWaitMs);
 }
 
 // What could not be loaded stays whole: the file is kept aside and a new one is written at the next save from what
@@ -407,14 +395,20 @@ bool keepUnsavedAtEnd() {
   QStringList kept, lost;
   for (const auto& [path, unsaved] : unsavedAnalysis) {
     if (!unsaved.fileStays) {
+      // As a save writes it: under the project's save lock, with what another program saved there since kept.
       try {
-        vb::WriteCheckedFile(path, unsaved.bytes, kOwnName);
-        continue;
+        std::unique_ptr<vbe::SaveLock> lock;
+        if (takeProjectLock(lock, unsaved.onDisk.projectFile).isEmpty()) {
+          if (const std::optional<QByteArray> merged = keepingTheirs(path, unsaved.bytes, unsaved.onDisk)) {
+            vb::WriteCheckedFile(path, *merged, kOwnName);
+            continue;
+          }
+        }
       } catch (const vb::Error&) {
         vb::PlaceTrail::clear();
       }
     }
-    const QString keptAs = keepUnsavedAs(vb::path::Join(MMn_DatFd, vb::path::FileName(path)), unsaved.bytes);
+    const QString keptAs = vb::KeepUnsaved(vb::path::Join(MMn_DatFd, vb::path::FileName(path)), unsaved.bytes);
     if (keptAs.isEmpty()) lost << path;
     else kept << path + QStringLiteral(" → ") + keptAs;
   }
@@ -662,13 +656,9 @@ bool saveLoaded(const QString& note) {
   try {
     bytes = QStringEncoder("windows-31j").encode(composeFile());
     vb::CheckWriteTarget(MSI_UpdFP, kOwnName);
-    const QString lockPath = vbe::saveLockPath(MSI_UpdOD.projectFile);
-    if (!lockPath.isEmpty()) {
-      lock = std::make_unique<vbe::SaveLock>(lockPath);
-      notMerged = lock->take(MSI_UpdOD.projectFile, kLockWaitMs);
-    }
+    notMerged = takeProjectLock(lock, MSI_UpdOD.projectFile);
     if (notMerged.isEmpty()) {
-      if (std::optional<QByteArray> merged = keepingTheirs(MSI_UpdFP, bytes)) {
+      if (std::optional<QByteArray> merged = keepingTheirs(MSI_UpdFP, bytes, MSI_UpdOD)) {
         bytes = std::move(*merged);
         vb::WriteCheckedFile(work, bytes, kOwnName);
         written = true;
@@ -683,12 +673,9 @@ bool saveLoaded(const QString& note) {
   }
   if (!written && !notMerged.isEmpty()) {
     // Another program's file stays as it is; this program's data is kept aside beside it.
-    const QString keptAs = keepUnsavedAs(MSI_UpdFP, bytes);
-    if (!keptAs.isEmpty()) {
-      ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを更新できませんでした。    |") + vb::ShownPath(MSI_UpdFP) + QLatin1Char('|') +
-                        notMerged +
-                        QStringLiteral("|このプログラムの解析情報は次の名前で残しました。    |") + vb::ShownPath(keptAs),
-                    3, 0, 0, QString());
+    const QString kept = KeepAside(MSI_UpdFP, bytes, notMerged, QStringLiteral("解析情報"));
+    if (!kept.isEmpty()) {
+      ::Srv_Dsp_Msg(QStringLiteral("解析情報ファイルを更新できませんでした。    |") + kept, 3, 0, 0, QString());
       unsavedAnalysis.erase(loadedPath);
       unsavedAnalysis.erase(MSI_UpdFP);
       finish();
@@ -707,7 +694,7 @@ bool saveLoaded(const QString& note) {
   // The path it was loaded from goes too: a project saved into another folder takes its file along.
   unsavedAnalysis.erase(loadedPath);
   if (saved) unsavedAnalysis.erase(MSI_UpdFP);
-  else if (!bytes.isEmpty()) unsavedAnalysis[MSI_UpdFP] = {bytes, false};
+  else if (!bytes.isEmpty()) unsavedAnalysis[MSI_UpdFP] = {bytes, false, MSI_UpdOD};
   finish();
   return saved;
 }
@@ -758,7 +745,7 @@ void Ctl_Com_AFl(const QString& mode) {
   // program put there since this one last took or put it is kept, merged into the project's file first.
   vb::CheckWriteTarget(common, kOwnName);
   vbe::SaveLock lock(vbe::saveLockPath(common));
-  if (const QString why = lock.take(common, kLockWaitMs); !why.isEmpty())
+  if (const QString why = lock.take(common, kSaveLockWaitMs); !why.isEmpty())
     throw vb::Error(vb::ErrPermission, QStringLiteral("共通フォルダのファイルを別のプログラムが保存しています。    |") + why,
                     common);
   if (const std::optional<QByteArray> theirs = bytesOnDisk(common)) {
@@ -841,9 +828,6 @@ bool Chk_Exs_Cmd(const QString& command, const QString& folder1, const QString& 
 
 bool Acc_Exs_Cmd(const QString& command, const QString& folder1, const QString& folder2) {
   if (!Chk_Exs_Cmd(command, folder1, folder2)) {
-    // Only a list that is not there yet is started afresh; one that cannot be read is not replaced.
-    std::optional<QByteArray> out = acceptedBytes();
-    if (!out) return false;
     // A line that would not read back as this very run (a field holding a separator, a character the list's code
     // page lacks) could be read as another run's consent: it is not remembered, and the run is asked again.
     for (const QString& field : {folder1, folder2, command})
@@ -854,18 +838,27 @@ bool Acc_Exs_Cmd(const QString& command, const QString& folder1, const QString& 
     QStringDecoder dec("windows-31j");
     const QByteArray bytes = enc.encode(line);
     if (enc.hasError() || QString(dec.decode(bytes)) != line || bytes.size() + 2 > kMaxListBytes) return false;
-    if (!out->isEmpty() && !out->endsWith("\r\n")) out->append("\r\n");
-    out->append(bytes + "\r\n");
-    // Each run with other folders is a line of its own: the oldest lines go first, so the list stays readable.
-    while (out->size() > kMaxListBytes) {
-      const qsizetype end = out->indexOf("\r\n");
-      out->remove(0, end + 2);
-    }
-    try {
-      vb::WriteCheckedFile(acceptedCommandsFile(), *out);
-    } catch (const vb::Error&) {
-      vb::PlaceTrail::clear();
-      return false;
+    // Another run of the host may accept a command at the same moment: the list is read and written under its save
+    // lock, so neither's line is lost. While another program holds it longer than a save waits, nothing is written.
+    vbe::SaveLock lock(vbe::saveLockPath(acceptedCommandsFile()));
+    if (!lock.take(acceptedCommandsFile(), kSaveLockWaitMs).isEmpty()) return false;
+    // Only a list that is not there yet is started afresh; one that cannot be read is not replaced.
+    std::optional<QByteArray> out = acceptedBytes();
+    if (!out) return false;
+    if (!Chk_Exs_Cmd(command, folder1, folder2)) {
+      if (!out->isEmpty() && !out->endsWith("\r\n")) out->append("\r\n");
+      out->append(bytes + "\r\n");
+      // Each run with other folders is a line of its own: the oldest lines go first, so the list stays readable.
+      while (out->size() > kMaxListBytes) {
+        const qsizetype end = out->indexOf("\r\n");
+        out->remove(0, end + 2);
+      }
+      try {
+        vb::WriteCheckedFile(acceptedCommandsFile(), *out);
+      } catch (const vb::Error&) {
+        vb::PlaceTrail::clear();
+        return false;
+      }
     }
   }
   if (acceptedRecord(MMn_ExsPm)) MSI_ExsPmForeign = false;

@@ -36,9 +36,8 @@ bool staUnread = false;
 // Far beyond any boilerplate list (99 entries shown, the rest kept).
 constexpr qint64 kMaxStaBytes = qint64(16) << 20;
 // The host may run twice for one user, each run with the add-in and its data folder: the settings image and the
-// boilerplate list are each written under a save lock of their own, and what the other run wrote since this one read
-// the file is kept. A write waits this long for the other's to end, then writes as it always did.
-constexpr int kLockWaitMs = 10000;
+// boilerplate list are each written under a save lock of their own (kSaveLockWaitMs), and what the other run wrote
+// since this one read the file is kept.
 // The settings image as this program last read it, or as it held the records when it last wrote them.
 QByteArray imageBase;
 // The boilerplate list file's lines as this program last read or wrote them.
@@ -132,7 +131,21 @@ std::optional<QStringList> staLinesOnDisk(const QString& path) {
   }
 }
 
+// Takes the save lock of a file that another program may save too; "" when taken, else what stands in the way. A
+// file whose folder is missing has no lock to take: its write says what is missing.
+QString takeSaveLock(vbe::SaveLock& lock, const QString& file) {
+  if (!QFileInfo(QFileInfo(file).absolutePath()).isDir()) return {};
+  return lock.take(file, kSaveLockWaitMs);
+}
+
 }  // namespace
+
+QString KeepAside(const QString& file, const QByteArray& bytes, const QString& why, const QString& what) {
+  const QString keptAs = vb::KeepUnsaved(file, bytes);
+  if (keptAs.isEmpty()) return {};
+  return vb::ShownPath(file) + u'|' + why + QStringLiteral("|このプログラムの%1は次の名前で残しました。    |").arg(what) +
+         vb::ShownPath(keptAs);
+}
 
 QString SeparatorLine(int count) {
   const QString chr = SysInf.get(store::SI::SLChr);
@@ -207,11 +220,17 @@ void Lod_SysInf() {
 bool Upd_SysInf(QString* why) {
   // Written whole to a temporary file and renamed, so a failed save leaves the previous image as it was.
   if (MSI_SysFP.isEmpty()) return false;
-  vbe::SaveLock lock(vbe::saveLockPath(MSI_SysFP));
-  const bool locked = lock.take(MSI_SysFP, kLockWaitMs).isEmpty();
   const QByteArray ours = imageBytes();
+  vbe::SaveLock lock(vbe::saveLockPath(MSI_SysFP));
+  if (const QString held = takeSaveLock(lock, MSI_SysFP); !held.isEmpty()) {
+    // Written now, it could come between the other program's reading and writing of the image: this run's image
+    // is kept beside it instead.
+    const QString kept = KeepAside(MSI_SysFP, ours, held, QStringLiteral("オプション設定"));
+    if (why) *why = kept.isEmpty() ? held : kept;
+    return false;
+  }
   QByteArray image = ours;
-  if (locked && imageBase.size() == kImageSize) {
+  if (imageBase.size() == kImageSize) {
     try {
       const QByteArray disk = vb::ReadCheckedFile(MSI_SysFP, kImageSize + 1);
       if (disk.size() == kImageSize && disk != imageBase) image = mergedImage(ours, disk);
@@ -309,8 +328,18 @@ void Upd_State() {
   // What this program holds: the base of the next write, so that another program's entries are kept then too.
   QStringList ours = text.split(QStringLiteral("\r\n"));
   ours.removeLast();
+  QStringEncoder enc("windows-31j");
   vbe::SaveLock lock(vbe::saveLockPath(MSI_StaFP));
-  if (lock.take(MSI_StaFP, kLockWaitMs).isEmpty() && staBase) {
+  if (const QString held = takeSaveLock(lock, MSI_StaFP); !held.isEmpty()) {
+    // Written now, it could come between the other program's reading and writing of the list: this run's list is
+    // kept beside it instead.
+    const QString kept = KeepAside(MSI_StaFP, enc.encode(text), held, QStringLiteral("定型文"));
+    ::Srv_Dsp_Msg(kept.isEmpty() ? QStringLiteral("定型文管理ファイルを保存できません。    |") + held
+                                 : QStringLiteral("定型文管理ファイルを更新できませんでした。    |") + kept,
+                  3, 0, 0, QString());
+    return;
+  }
+  if (staBase) {
     // Entries another program added since this one read the list come after this program's; an entry it removed
     // or changed is kept as this program has it, so nothing either wrote is lost.
     if (const std::optional<QStringList> disk = staLinesOnDisk(MSI_StaFP); disk && *disk != *staBase) {
@@ -322,7 +351,6 @@ void Upd_State() {
         }
     }
   }
-  QStringEncoder enc("windows-31j");
   try {
     vb::WriteCheckedFile(MSI_StaFP, enc.encode(text));
     staBase = ours;

@@ -43,10 +43,20 @@ QString SeparatorLine(int count);
 void reset();  // zero records and paths, as before the first load (tests)
 inline const bool resetAdded = Srv_Reset::add(reset);
 
+// A file that another program may save at the same time (the host run twice on one data folder or one project,
+// another machine on a shared folder) is saved under its save lock, keeping what that program saved since this one
+// read the file. A save waits this long for the other's to end; one that would wait longer writes nothing there.
+constexpr int kSaveLockWaitMs = 10000;
+// What a save could not write to file (why: what stood in the way) is kept beside it (vb::KeepUnsaved): the lines of
+// the message that say so, naming the file, why, and the copy that holds this program's `what` (the data's name);
+// "" when it could not be kept either.
+QString KeepAside(const QString& file, const QByteArray& bytes, const QString& why, const QString& what);
+
 // Loads the settings image "DA-Sys.KJX" (defaults when it is missing or bad) and fills the empty paths.
 void Lod_SysInf();
-// False when the image could not be written (why: the file, or a refusal's words that name it); the previous image is
-// then left whole.
+// False when the image could not be written (why: the file, or a refusal's words that name it; or, while another
+// program holds the image's save lock, that program and the copy this program's image was kept in); the previous
+// image is then left whole.
 bool Upd_SysInf(QString* why = nullptr);
 // Upd_SysInf, and when the image could not be written, the message that says so, with what stopped it and the file,
 // and `more` as a line of its own (owner: the window it belongs to).
@@ -56,7 +66,9 @@ void Int_SysInf(int mode);
 QByteArray imageBytes();  // the image Upd_SysInf writes
 
 void Lod_State();  // loads the boilerplate list "DA-Sta.KJX" into MMn_StaLs
-void Upd_State();  // writes MMn_StaLs back to the boilerplate list file
+// Writes MMn_StaLs back to the boilerplate list file; while another program holds the list's save lock, keeps it
+// beside the file instead and says where.
+void Upd_State();
 bool Chk_Folder(const QString& path);  // the folder exists
 // Creates the folder; true when it could not (MMn_ErrNo: it exists, no parent folder, no permission).
 bool Add_Folder(const QString& path);
@@ -70,15 +82,6 @@ inline QString MSI_CmnFd;  // the common analysis folder, "NF" when there is non
 // The load of the loaded project's file stopped at a bad record: the file is kept as it is, not rewritten from
 // the partial data.
 inline bool MSI_LodNG = false;
-// What a save of an analysis file could not write (a full disk, a refusal), by the file's path: the next opening
-// of its project takes it up instead of the older file, the next save that succeeds writes it, and what is still
-// unwritten when the add-in ends is kept in the data folder. fileStays: the file holds records that could not be
-// read, so it is not written over.
-struct UnsavedAnalysis {
-  QByteArray bytes;
-  bool fileStays = false;
-};
-inline std::map<QString, UnsavedAnalysis> unsavedAnalysis;
 // What this program last read from or wrote to the loaded project's analysis file, to tell whether another program
 // (the host run twice on one project, another machine on a shared folder) saved it since.
 struct AnalysisOnDisk {
@@ -91,6 +94,17 @@ struct AnalysisOnDisk {
   QByteArray commonDigest;  // of the common folder's copy as last taken or put; "" when there was none
 };
 inline AnalysisOnDisk MSI_UpdOD;  // of the loaded project's analysis file; emptied by every load
+// What a save of an analysis file could not write (a full disk, a refusal), by the file's path: the next opening
+// of its project takes it up instead of the older file, the next save that succeeds writes it, and what is still
+// unwritten when the add-in ends is kept in the data folder. fileStays: the file holds records that could not be
+// read, so it is not written over.
+struct UnsavedAnalysis {
+  QByteArray bytes;
+  bool fileStays = false;
+  AnalysisOnDisk onDisk;  // the file as this program last read or wrote it before the save, to keep what another
+                          // program saved since when it is written at last
+};
+inline std::map<QString, UnsavedAnalysis> unsavedAnalysis;
 // The folder-comparison command came from an analysis file and is not one this user accepted on this machine.
 inline bool MSI_ExsPmForeign = false;
 

@@ -165,6 +165,17 @@ QByteArray writeLanding(const QString& path, LinkRule links) {
   return lands;
 }
 
+// Writes every byte to the file; 0, or the error that stopped it.
+int writeWhole(int fd, const QByteArray& bytes) {
+  for (qsizetype done = 0; done < bytes.size();) {
+    const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return w < 0 ? errno : EIO;
+    done += w;
+  }
+  return 0;
+}
+
 // The whole-file write for a file whose name the run time's write cannot say (its names are QStrings, which hold
 // only valid UTF-8 names): the same steps on the name's own bytes, a temporary file in the same folder renamed
 // over the old one once every byte is written.
@@ -187,12 +198,7 @@ void writeNative(const QByteArray& native, const QString& path, const QByteArray
     throw WriteError(path, error);
   };
   ::fchmod(fd, existed ? (st.st_mode & 07777) : 0644);
-  for (qsizetype done = 0; done < bytes.size();) {
-    const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) fail(w < 0 ? errno : EIO);
-    done += w;
-  }
+  if (const int error = writeWhole(fd, bytes)) fail(error);
   f.fd = -1;
   if (::close(fd) != 0) fail(errno);
   if (::rename(temp.constData(), native.constData()) != 0) {
@@ -306,11 +312,12 @@ QString ShownPath(const QString& path) {
 
 namespace {
 
-// Removes the oldest copies kept aside of path beyond the newest few, each as a file or a link, never followed; kept
-// (the copy just made) counts as the newest. A copy's age is the time it was moved aside (its entry's change time).
-void dropOldestKept(const QString& path, const QString& kept) {
+// Removes the oldest copies kept aside of path under the mark (".damaged", ".unsaved") beyond the newest few, each
+// as a file or a link, never followed; kept (the copy just made) counts as the newest. A copy's age is the time it
+// was kept aside (its entry's change time).
+void dropOldestKept(const QString& path, const QString& mark, const QString& kept) {
   const QString folder = QFileInfo(path).absolutePath();
-  const QString prefix = QFileInfo(path).fileName() + QStringLiteral(".damaged");
+  const QString prefix = QFileInfo(path).fileName() + mark;
   struct Copy {
     QString path;
     bool newest;
@@ -334,20 +341,48 @@ void dropOldestKept(const QString& path, const QString& kept) {
     return std::tie(a.newest, a.keptAt, a.number) < std::tie(b.newest, b.keptAt, b.number);
   });
   const OwnFolder own(folder);
-  for (size_t i = 0; i + kDamagedKept < copies.size(); ++i) own.remove(copies[i].path);
+  for (size_t i = 0; i + kKeptCopies < copies.size(); ++i) own.remove(copies[i].path);
 }
+
+// The name of the n-th copy of path kept under the mark: the mark itself for the first, then the mark and n.
+QString keptName(const QString& path, const QString& mark, int n) {
+  return path + mark + (n == 1 ? QString() : QString::number(n));
+}
+
+constexpr int kMaxKeptNumber = 999;
 
 }  // namespace
 
 QString KeepDamaged(const QString& path) {
+  const QString mark = QStringLiteral(".damaged");
   struct stat st {};
   if (::lstat(NativePath(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  for (int n = 1; n < 1000; ++n) {
-    const QString kept = path + QStringLiteral(".damaged") + (n == 1 ? QString() : QString::number(n));
+  for (int n = 1; n <= kMaxKeptNumber; ++n) {
+    const QString kept = keptName(path, mark, n);
     struct stat there {};
     if (::lstat(NativePath(kept).constData(), &there) == 0) continue;
     if (::rename(NativePath(path).constData(), NativePath(kept).constData()) != 0) return {};
-    dropOldestKept(path, kept);
+    dropOldestKept(path, mark, kept);
+    return kept;
+  }
+  return {};
+}
+
+QString KeepUnsaved(const QString& path, const QByteArray& bytes) {
+  const QString mark = QStringLiteral(".unsaved");
+  for (int n = 1; n <= kMaxKeptNumber; ++n) {
+    const QString kept = keptName(path, mark, n);
+    // Made new: whatever stands at the name (another program's copy kept at this very moment, a link) is left as
+    // it is, and the next number tried.
+    const int fd = ::open(NativePath(kept).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return {};
+    const bool written = writeWhole(fd, bytes) == 0;
+    if (::close(fd) != 0 || !written) {
+      ::unlink(NativePath(kept).constData());
+      return {};
+    }
+    dropOldestKept(path, mark, kept);
     return kept;
   }
   return {};

@@ -54,12 +54,18 @@ QByteArray NativePath(const QString& path);
 // The path for a message: kept bytes shown as \xNN.
 QString ShownPath(const QString& path);
 
+// Copies kept aside beside a file, by KeepDamaged and KeepUnsaved: only the newest kKeptCopies of each kind stay.
+// The oldest go, each removed as a file or a link, never followed, so a file damaged again and again (or swapped
+// under its reader in a loop), or saves failing again and again, do not fill its folder.
+constexpr int kKeptCopies = 5;
 // Moves a file that could not be read whole out of the way, under its name with ".damaged" (".damaged2" ... when
-// kept copies are there already, never over one), so that what it held is not written over. Only the newest
-// kDamagedKept copies stay: the oldest go, each removed as a file or a link, never followed, so a file damaged again
-// and again (or swapped under its reader in a loop) does not fill its folder. The new name, or "" when it is no
-// regular file or cannot be moved.
-constexpr int kDamagedKept = 5;
+// kept copies are there already, never over one), so that what it held is not written over. The new name, or ""
+// when it is no regular file or cannot be moved.
 QString KeepDamaged(const QString& path);
+// Writes what a save could not write to the file (another program holds it, or saved what cannot be merged) under
+// its name with ".unsaved" (".unsaved2" ... when copies are kept there already): made new, never over one nor
+// through a link standing at the name, so another program keeping its own at the same moment keeps it too. The new
+// name, or "" when it cannot be written (nothing is left of it then).
+QString KeepUnsaved(const QString& path, const QByteArray& bytes);
 
 }  // namespace vb

@@ -9,6 +9,7 @@
 #include "platform/scripting/vb_error.h"
 #include "support/error_of.h"
 #include "support/hostile_folder.h"
+#include "support/other_program.h"
 #include "support/project/test_project.h"
 #include "support/run_within.h"
 
@@ -1015,6 +1016,143 @@ TEST_F(AnalysisFileTest, AFolderComparisonCommandFromAFileNeedsTheUsersConsent) 
   MMn_DatFd = dir.path() + "/data";
   openProject();
   EXPECT_FALSE(Mod_SysInf::MSI_ExsPmForeign) << "an accepted command is remembered for this user";
+}
+
+// A save that could not be made when the project was left (a full disk) is written when the add-in ends; another
+// program (the host run twice) saved the project's file in between: what it saved stays in the file, beside what
+// this program could not save before.
+TEST_F(AnalysisFileTest, WhatIsWrittenAtTheEndKeepsWhatAnotherProgramSavedSince) {
+  fillStore();
+  ASSERT_TRUE(Mod_SysInf::Sav_UpdInf(true));
+  openProject();
+  MMn_PrcHs->Add(QStringLiteral("00007Module1.RunOurs"), QStringLiteral("Module1.RunOurs"), 1);
+  MSI_UpdFg = true;
+  // Writing past this size fails as a full disk does.
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{64, RLIM_INFINITY};
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(true));
+  const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+  ::setrlimit(RLIMIT_FSIZE, &none);
+  ::signal(SIGXFSZ, SIG_DFL);
+  vb::PlaceTrail::clear();
+  const std::unique_ptr<QProcess> other =
+      vyxtest::startOwnCase(QStringLiteral("AnalysisFileTest.DISABLED_OneOfTwoProgramsSavingTheProject"),
+                            {{QStringLiteral("VYX_RACE_FOLDER"), projectFolder()},
+                             {QStringLiteral("VYX_RACE_ID"), QStringLiteral("Y")},
+                             {QStringLiteral("VYX_RACE_ENTRY"), QStringLiteral("Theirs")}});
+  ASSERT_TRUE(vyxtest::waitForFile(projectFolder() + "/readyY", std::chrono::seconds(60)));
+  writeFile(projectFolder() + "/go", {});
+  ASSERT_TRUE(other->waitForFinished(120000));
+  ASSERT_EQ(other->exitCode(), 0) << other->readAll().toStdString();
+  messages.clear();
+  EXPECT_TRUE(Mod_SysInf::Sav_UpdInf(false)) << messages.join(u'\n').toStdString();
+  openProject();
+  ASSERT_TRUE(MMn_PrcHs);
+  for (const char* key : {"Module1.Run", "Module1.RunOurs", "Module1.RunTheirs"})
+    EXPECT_TRUE(MMn_PrcHs->Contains(QLatin1String(key))) << key;
+  EXPECT_TRUE(MMn_PrcUp->Contains(QStringLiteral("Module1.RunTheirs")));
+}
+
+// Saves that cannot be made, each keeping this program's copy beside the file, keep only the newest few copies
+// there: the oldest go, a link among them removed as a link, never followed.
+TEST_F(AnalysisFileTest, CopiesKeptAsideOfSavesThatCannotBeMadeAreBounded) {
+  const QString outside = dir.path() + "/outside.txt";
+  writeFile(outside, QStringLiteral("the user's own notes\r\n"));
+  const QString unsaved = filePath() + ".unsaved";
+  for (int n = 1; n <= 7; ++n) {
+    const QString name = unsaved + (n == 1 ? QString() : QString::number(n));
+    if (n == 2) ASSERT_TRUE(QFile::link(QStringLiteral("../outside.txt"), name));
+    else writeFile(name, QStringLiteral("copy %1\r\n").arg(n));
+    QThread::msleep(20);  // each copy kept at a moment of its own
+  }
+  QStringList keptAs;
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    openProject();
+    MMn_ExpCd->Add(QStringLiteral("%%EH 1|2026/12/14|10:00:0%1|Module1|Run|Sales").arg(round));
+    MSI_UpdFg = true;
+    // Another program put a file there that cannot be merged with this program's.
+    writeFile(filePath(), QStringLiteral("not an analysis file\r\n"));
+    messages.clear();
+    EXPECT_FALSE(Mod_SysInf::Sav_UpdInf(true));
+    ASSERT_EQ(messages.size(), 1);
+    const QRegularExpressionMatch kept =
+        QRegularExpression(QStringLiteral("([^\\r\\n|]*Sales\\.KJH\\.unsaved\\d*)")).match(messages.first());
+    ASSERT_TRUE(kept.hasMatch()) << messages.first().toStdString();
+    keptAs << kept.captured(1).trimmed();
+    EXPECT_TRUE(readFile(keptAs.last()).contains(QStringLiteral("10:00:0%1|").arg(round))) << keptAs.last().toStdString();
+    EXPECT_EQ(readFile(filePath()), QStringLiteral("not an analysis file\r\n"));
+    QFile::remove(filePath());
+    QThread::msleep(20);
+  }
+  const QStringList copies = QDir(projectFolder()).entryList({QStringLiteral("Sales.KJH.unsaved*")},
+                                                             QDir::Files | QDir::System | QDir::Hidden);
+  EXPECT_EQ(copies.size(), 5) << copies.join(u' ').toStdString();
+  for (const QString& newest : keptAs) EXPECT_TRUE(QFileInfo(newest).isFile()) << newest.toStdString();
+  for (int n = 5; n <= 7; ++n)
+    EXPECT_EQ(readFile(unsaved + QString::number(n)), QStringLiteral("copy %1\r\n").arg(n)) << "among the newest five";
+  EXPECT_FALSE(QFileInfo(unsaved + "2").isSymLink()) << "the oldest go";
+  EXPECT_EQ(readFile(outside), QStringLiteral("the user's own notes\r\n")) << "a link is removed, never followed";
+}
+
+// One of the two programs of the race below, run in a process of its own: with the data folder it is given, says
+// it is ready, and when told, accepts its 200 folder-comparison commands one after another.
+TEST_F(AnalysisFileTest, DISABLED_OneOfTwoProgramsAcceptingCommands) {
+  const QString folder = qEnvironmentVariable("VYX_RACE_FOLDER");
+  const QString id = qEnvironmentVariable("VYX_RACE_ID");
+  ASSERT_FALSE(folder.isEmpty());
+  MMn_DatFd = folder + "/data";
+  writeFile(folder + "/ready" + id, {});
+  ASSERT_TRUE(vyxtest::waitForFile(folder + "/go", std::chrono::seconds(60)));
+  for (int i = 1; i <= 200; ++i)
+    ASSERT_TRUE(Mod_SysInf::Acc_Exs_Cmd(QStringLiteral("diff %1 %2"), QStringLiteral("/%1/%2").arg(id).arg(i),
+                                        QStringLiteral("/b")))
+        << i;
+}
+
+// Two programs (the host run twice) accept folder-comparison commands at the same moment: every command either
+// accepted is remembered, each once.
+TEST_F(AnalysisFileTest, CommandsTwoProgramsAcceptAtOnceAreAllRemembered) {
+  const QString list = MMn_DatFd + "/DA-Exs.txt";
+  std::vector<std::unique_ptr<QProcess>> programs;
+  for (const char* who : {"A", "B"}) {
+    programs.push_back(vyxtest::startOwnCase(QStringLiteral("AnalysisFileTest.DISABLED_OneOfTwoProgramsAcceptingCommands"),
+                                             {{QStringLiteral("VYX_RACE_FOLDER"), dir.path()},
+                                              {QStringLiteral("VYX_RACE_ID"), QLatin1String(who)}}));
+  }
+  ASSERT_TRUE(vyxtest::waitForFile(dir.path() + "/readyA", std::chrono::seconds(60)));
+  ASSERT_TRUE(vyxtest::waitForFile(dir.path() + "/readyB", std::chrono::seconds(60)));
+  writeFile(dir.path() + "/go", {});
+  for (auto& p : programs) {
+    ASSERT_TRUE(p->waitForFinished(120000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+  }
+  const QStringList lines = readFile(list).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.size(), 400);
+  for (const char* who : {"A", "B"}) {
+    for (int i = 1; i <= 200; ++i) {
+      const QString folder1 = QStringLiteral("/%1/%2").arg(QLatin1String(who)).arg(i);
+      EXPECT_TRUE(Mod_SysInf::Chk_Exs_Cmd(QStringLiteral("diff %1 %2"), folder1, QStringLiteral("/b")))
+          << folder1.toStdString();
+    }
+  }
+}
+
+// While a third program holds the list's save lock longer than an acceptance waits, the command is not remembered
+// (the caller says so and asks again next time) and the list is left as it is.
+TEST_F(AnalysisFileTest, ACommandAcceptedWhileAnotherProgramHoldsTheListIsNotWrittenBlind) {
+  const QString list = MMn_DatFd + "/DA-Exs.txt";
+  ASSERT_TRUE(Mod_SysInf::Acc_Exs_Cmd(QStringLiteral("diff %1 %2"), QStringLiteral("/a"), QStringLiteral("/b")));
+  const QString before = readFile(list);
+  vyxtest::HeldSaveLock third(list);
+  ASSERT_TRUE(third.held());
+  EXPECT_FALSE(Mod_SysInf::Acc_Exs_Cmd(QStringLiteral("diff %1 %2"), QStringLiteral("/c"), QStringLiteral("/d")));
+  EXPECT_EQ(readFile(list), before);
+  EXPECT_EQ(third.release().toStdString(), "");
+  EXPECT_FALSE(Mod_SysInf::Chk_Exs_Cmd(QStringLiteral("diff %1 %2"), QStringLiteral("/c"), QStringLiteral("/d")));
+  EXPECT_TRUE(Mod_SysInf::Acc_Exs_Cmd(QStringLiteral("diff %1 %2"), QStringLiteral("/c"), QStringLiteral("/d")));
+  EXPECT_EQ(readFile(list), before + QStringLiteral("/c\t/d\tdiff %1 %2\r\n"));
 }
 
 // ---- the common analysis folder ----

@@ -3,6 +3,7 @@
 #include "core/services/mod_main.h"
 #include "core/services/srv_links.h"
 #include "support/hostile_folder.h"
+#include "support/other_program.h"
 #include "support/run_within.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
@@ -767,6 +768,113 @@ TEST_F(BoilerplateTest, FolderHelpers) {
     EXPECT_EQ(Mod_Main::MMn_ErrNo != 0, c.addErr) << c.what;
   }
   EXPECT_TRUE(Mod_SysInf::Chk_Folder(dir.path() + "/fresh"));
+}
+
+// ---- two runs of the host, and a third program holding the save lock ----
+
+VYX_SAVE_LOCK_HOLDER_CASE()
+
+// The other run of the host, in a process of its own: loads the settings and the list from the data folder it is
+// given, changes the one file it is told and saves it.
+TEST_F(BoilerplateTest, DISABLED_AnotherRunSavesItsChange) {
+  const QString data = qEnvironmentVariable("VYX_OTHER_DATA");
+  ASSERT_FALSE(data.isEmpty());
+  QStringList messages;
+  Srv_Links::systemMessageBox = [&](qintptr, const QString& text, const QString&, int) {
+    messages << text;
+    return 1;
+  };
+  Mod_Main::MMn_DatFd = data;
+  Mod_SysInf::Lod_SysInf();
+  Mod_SysInf::Lod_State();
+  if (qEnvironmentVariable("VYX_OTHER_FILE") == QLatin1String("DA-Sys.KJX")) {
+    Mod_SysInf::SysInf.set(SI::DTime, 900);
+    EXPECT_TRUE(Mod_SysInf::Sav_Sys_Inf(QString()));
+  } else {
+    Mod_Main::MMn_StaLs << QStringLiteral("C#||||#3");
+    Mod_SysInf::Upd_State();
+  }
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  Srv_Links::systemMessageBox = nullptr;
+}
+
+// The host run twice on one data folder: the other run saved a change since this one read the file, and a third
+// program holds the file's save lock longer than a save waits. This run's save writes nothing there, so the other
+// run's change stays; what this run holds is kept beside the file under a name that says so, and the message names
+// the file, the program that holds it and the copy. Once the lock is free, the next save keeps both changes.
+TEST_F(BoilerplateTest, ASaveThatCannotTakeTheLockKeepsThisRunsCopyAsideAndSaysWhere) {
+  QStringList messages;
+  Srv_Links::systemMessageBox = [&](qintptr, const QString& text, const QString&, int) {
+    messages << text;
+    return 1;
+  };
+  ASSERT_TRUE(Mod_SysInf::Upd_SysInf());
+  writeList(listPath(), QStringLiteral("A#||||#1\r\nB#||||#2\r\n"));
+  Mod_SysInf::Lod_State();
+  const auto dTimeOf = [](const QByteArray& image) { return qFromLittleEndian<qint32>(image.constData() + 20); };
+  const auto wMoveOf = [](const QByteArray& image) { return quint8(image.at(18)); };
+  struct Case {
+    const char* file;
+    std::function<void()> change;                            // this run's
+    std::function<bool()> save;                              // whether the save says it saved
+    std::function<void(const QByteArray&)> hasTheirs, hasOurs, hasBoth;
+  };
+  const Case cases[] = {
+      {"DA-Sys.KJX", [] { Mod_SysInf::SysInf.set(SI::WMove, 3); }, [] { return Mod_SysInf::Sav_Sys_Inf(QString()); },
+       [&](const QByteArray& image) {
+         EXPECT_EQ(image.size(), Mod_SysInf::kImageSize);
+         EXPECT_EQ(dTimeOf(image), 900);
+         EXPECT_NE(wMoveOf(image), 3);
+       },
+       [&](const QByteArray& image) {
+         EXPECT_EQ(image.size(), Mod_SysInf::kImageSize);
+         EXPECT_EQ(wMoveOf(image), 3);
+       },
+       [&](const QByteArray& image) {
+         EXPECT_EQ(dTimeOf(image), 900);
+         EXPECT_EQ(wMoveOf(image), 3);
+       }},
+      {"DA-Sta.KJX", [] { Mod_Main::MMn_StaLs << QStringLiteral("D#||||#4"); },
+       [&] {
+         Mod_SysInf::Upd_State();
+         return messages.isEmpty();
+       },
+       [](const QByteArray& list) { EXPECT_EQ(list, QByteArray("A#||||#1\r\nB#||||#2\r\nC#||||#3\r\n")); },
+       [](const QByteArray& list) { EXPECT_EQ(list, QByteArray("A#||||#1\r\nB#||||#2\r\nD#||||#4\r\n")); },
+       [](const QByteArray& list) { EXPECT_EQ(list, QByteArray("A#||||#1\r\nB#||||#2\r\nD#||||#4\r\nC#||||#3\r\n")); }},
+  };
+  const auto bytesOf = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = Mod_Main::MMn_DatFd + u'/' + QLatin1String(c.file);
+    const QString other = vyxtest::runOwnCase(
+        QStringLiteral("BoilerplateTest.DISABLED_AnotherRunSavesItsChange"),
+        {{QStringLiteral("VYX_OTHER_DATA"), Mod_Main::MMn_DatFd}, {QStringLiteral("VYX_OTHER_FILE"), c.file}});
+    ASSERT_EQ(other.toStdString(), "");
+    const QByteArray theirs = bytesOf(path);
+    c.hasTheirs(theirs);
+    {
+      vyxtest::HeldSaveLock third(path);
+      ASSERT_TRUE(third.held());
+      messages.clear();
+      c.change();
+      EXPECT_FALSE(c.save());
+      EXPECT_EQ(bytesOf(path), theirs) << "nothing is written while another program holds the lock";
+      c.hasOurs(bytesOf(path + ".unsaved"));
+      EXPECT_EQ(messages.size(), 1);
+      for (const QString& named : {path, path + ".unsaved", QStringLiteral("being saved by another program")})
+        EXPECT_TRUE(messages.join(u'\n').contains(named)) << named.toStdString() << "\n" << messages.join(u'\n').toStdString();
+      EXPECT_EQ(third.release().toStdString(), "");
+    }
+    messages.clear();
+    EXPECT_TRUE(c.save());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    c.hasBoth(bytesOf(path));
+  }
+  Srv_Links::systemMessageBox = nullptr;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -316,4 +317,29 @@ TEST(CheckedFile, AWriteOnAFullDiskSaysTheDiskIsFullWithTheFilesName) {
     }
   }
   QFile::remove(source);
+}
+
+// What a save could not write is kept beside the file under a new name: never over a copy there, never through a
+// link standing at a name (one leading to a file not made yet is not made either), and only the newest five stay.
+TEST(CheckedFile, ACopyKeptOfAnUnsavedFileIsMadeNewAndOnlyTheNewestFiveStay) {
+  QTemporaryDir tmp;
+  const QString file = tmp.filePath(QStringLiteral("Sales.KJH"));
+  const QString outside = tmp.filePath(QStringLiteral("outside.txt"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("outside.txt"), file + ".unsaved"));
+  writeRaw(file + ".unsaved2", "kept before");
+  QStringList kept;
+  for (int n = 1; n <= 6; ++n) {
+    kept << vb::KeepUnsaved(file, QByteArray("copy ") + QByteArray::number(n));
+    usleep(20000);  // each copy kept at a moment of its own
+  }
+  EXPECT_EQ(kept.first(), file + ".unsaved3");
+  EXPECT_FALSE(QFileInfo::exists(outside)) << "no file is made through the link";
+  const QStringList copies =
+      QDir(tmp.path()).entryList({QStringLiteral("Sales.KJH.unsaved*")}, QDir::Files | QDir::System | QDir::Hidden);
+  EXPECT_EQ(copies.size(), vb::kKeptCopies) << copies.join(u' ').toStdString();
+  for (int n = 2; n <= 6; ++n) {
+    QFile f(kept.at(n - 1));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << kept.at(n - 1).toStdString();
+    EXPECT_EQ(f.readAll(), QByteArray("copy ") + QByteArray::number(n));
+  }
 }

@@ -424,7 +424,13 @@ void Chk_Mem_Inf() try {
       MRf_MemSc = QStringLiteral("1");
       c = 1;
     }
-    const int q = InStr(c, s, u" ");
+    int q = InStr(c, s, u" ");
+    // "Static" after the scope word ("Private Static Function") makes the procedure's variables static; the kind is
+    // the word after it, as it is for a header that begins with "Static".
+    if (c > 1 && q > 0 && Mid(s, c, q - c) == u"Static") {
+      c = q + 1;
+      q = InStr(c, s, u" ");
+    }
     const QString w2 = q > 0 ? Mid(s, c, q - c) : Mid(s, c);
     if (w2 == u"Sub") MRf_MemKd = QStringLiteral("1");
     else if (w2 == u"Function") MRf_MemKd = QStringLiteral("2");

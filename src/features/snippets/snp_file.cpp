@@ -202,6 +202,14 @@ QStringList Get_Fdr_Fil(const QString& folder) { return entries(folder, QDir::Fi
 
 QString Snp_Opt_Path() { return vb::path::Join(Mod_Main::MMn_DatFd, QStringLiteral("DA-Snp.txt")); }
 
+QByteArray optionsFileBytes(const QString& line) {
+  const QByteArray ansi = vb::ToCp932(line);
+  if (vb::FromCp932(ansi) == line) return ansi;
+  return vb::EncodeText(line, vb::TextEncoding::Utf8Bom);
+}
+
+QString optionsFileText(const QByteArray& bytes) { return vb::DecodeText(bytes).text; }
+
 void Set_Snp_Opt(const QString& fileText) {
   using namespace Mod_Main;
   QString text = fileText;
@@ -215,7 +223,7 @@ void Set_Snp_Opt(const QString& fileText) {
 void Lod_Snp_Opt() {
   if (Mod_Main::MMn_DatFd.isEmpty()) return;
   if (!QFileInfo::exists(Snp_Opt_Path()) && !QFileInfo(Snp_Opt_Path()).isSymLink()) return;
-  Set_Snp_Opt(vb::FromCp932(Red_Snp_Fil(Snp_Opt_Path())));
+  Set_Snp_Opt(optionsFileText(Red_Snp_Fil(Snp_Opt_Path())));
 }
 
 bool Sav_Snp_Opt(QString* why) {
@@ -223,7 +231,7 @@ bool Sav_Snp_Opt(QString* why) {
   if (MMn_DatFd.isEmpty()) return false;
   const QString line = QStringList{MMn_SnpUs, MMn_SnpCo, MMn_SnpFd, MMn_SnpId}.join(u'\t') + QStringLiteral("\r\n");
   try {
-    vb::WriteCheckedFile(Snp_Opt_Path(), vb::ToCp932(line));
+    vb::WriteCheckedFile(Snp_Opt_Path(), optionsFileBytes(line));
   } catch (const vb::Error& e) {
     // A refusal (a link, no file, a full disk) says what stood in the way, naming the file.
     if (why && vb::IsRefusal(e)) *why = e.description();

@@ -55,6 +55,11 @@ QStringList Get_Fdr_Fil(const QString& folder);  // the names of the folder's fi
 
 // The options file's place: "DA-Snp.txt" in the data folder.
 QString Snp_Opt_Path();
+// The options line as the file holds it: code page 932 when that holds every character of it (as readers of the
+// file always read it), else UTF-8 after its byte-order mark, so that a name outside the code page comes back whole.
+QByteArray optionsFileBytes(const QString& line);
+// The options file's text: UTF-8 or UTF-16 after a byte-order mark, code page 932 without one.
+QString optionsFileText(const QByteArray& bytes);
 // Takes the options from the file's text: line breaks removed, fields split at TAB; a missing field leaves its
 // option as it is; the first three trimmed.
 void Set_Snp_Opt(const QString& fileText);

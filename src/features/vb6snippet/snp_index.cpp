@@ -152,13 +152,14 @@ bool Chk_Snp_Idx(const QString& folder) {
 bool Lod_Snp_Opt() {
   using namespace Mod_Main;
   if (!MMn_DatFd.isEmpty() && QFileInfo(Mod_Snp::Snp_Opt_Path()).isFile())
-    Mod_Snp::Set_Snp_Opt(Rd_Snp_Fil(Mod_Snp::Snp_Opt_Path()));
+    Mod_Snp::Set_Snp_Opt(Mod_Snp::optionsFileText(Mod_Snp::Red_Snp_Fil(Mod_Snp::Snp_Opt_Path())));
   return !MMn_SnpUs.isEmpty() && !MMn_SnpCo.isEmpty() && Chk_Snp_Idx(MMn_SnpFd);
 }
 
 void Sav_Snp_Opt() {
   using namespace Mod_Main;
-  writeText(Mod_Snp::Snp_Opt_Path(), QStringList{MMn_SnpUs, MMn_SnpCo, MMn_SnpFd, MMn_SnpId}.join(u'\t') + kCrLf);
+  const QString line = QStringList{MMn_SnpUs, MMn_SnpCo, MMn_SnpFd, MMn_SnpId}.join(u'\t') + kCrLf;
+  vb::WriteCheckedFile(Mod_Snp::Snp_Opt_Path(), Mod_Snp::optionsFileBytes(line));
 }
 
 }  // namespace vb6snp

@@ -178,7 +178,7 @@ TEST_F(DefPassTest, EventRuleInAnAccessFormModule) {
       {QStringLiteral("cmdOK_Click"), QStringLiteral("0")},   {QStringLiteral("Save_Current"), QStringLiteral("0")},
       {QStringLiteral("Do_Task"), QStringLiteral("1")},       {QStringLiteral("Evt_Refresh"), QStringLiteral("0")},
       {QStringLiteral("RefreshEvt_"), QStringLiteral("0")},   {QStringLiteral("MyEvt_Refresh"), QStringLiteral("1")},
-      {QStringLiteral("Load_Click(Get)"), QStringLiteral("3")}, {QStringLiteral("Stat_F"), QStringLiteral("1")},
+      {QStringLiteral("Load_Click(Get)"), QStringLiteral("3")}, {QStringLiteral("Stat_F"), QStringLiteral("2")},
   };
   for (const auto& [key, kind] : kinds) EXPECT_EQ(Field(e, key, 2), kind) << key.toStdString();
   EXPECT_EQ(Field(e, QStringLiteral("Load_Click(Get)"), 4), QStringLiteral("1"));
@@ -287,6 +287,43 @@ TEST_F(DefPassTest, FunctionReturningAClassGetsAnObjectRecord) {
                          {QStringLiteral("Class1"), vbe::vbext_ct_ClassModule, QString()}}));
   Get_Pgm_Inf(false);
   EXPECT_EQ(Entry(QStringLiteral("Module1")).InV, QStringList{QStringLiteral("Make\tModule1\t2\t1\tF\tClass1")});
+}
+
+// "Static" between the scope word and the kind makes the procedure's variables static and changes nothing else: a
+// function is a function (with its object record when it returns a class), a Sub a Sub, a property a property,
+// whether the header begins with the scope word or with "Static".
+TEST_F(DefPassTest, StaticAfterTheScopeWordKeepsTheProcedureKind) {
+  struct Case {
+    QString header, end, key, kind, scope;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Private Static Function Make() As Class1"), QStringLiteral("End Function"),
+       QStringLiteral("Make"), QStringLiteral("2"), QStringLiteral("2")},
+      {QStringLiteral("Public Static Function Count() As Long"), QStringLiteral("End Function"),
+       QStringLiteral("Count"), QStringLiteral("2"), QStringLiteral("1")},
+      {QStringLiteral("Friend Static Function Size()"), QStringLiteral("End Function"), QStringLiteral("Size"),
+       QStringLiteral("2"), QStringLiteral("3")},
+      {QStringLiteral("Static Function Last() As Long"), QStringLiteral("End Function"), QStringLiteral("Last"),
+       QStringLiteral("2"), QStringLiteral("1")},
+      {QStringLiteral("Private Static Sub Tally()"), QStringLiteral("End Sub"), QStringLiteral("Tally"),
+       QStringLiteral("1"), QStringLiteral("2")},
+      {QStringLiteral("Public Static Property Get Total() As Long"), QStringLiteral("End Property"),
+       QStringLiteral("Total(Get)"), QStringLiteral("3"), QStringLiteral("1")},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Use(testproject::make({{QStringLiteral("Module1"), vbe::vbext_ct_StdModule, c.header + u'\n' + c.end + u'\n'},
+                           {QStringLiteral("Class1"), vbe::vbext_ct_ClassModule, QString()}}));
+    Get_Pgm_Inf(false);
+    const MdlEnt& e = Entry(QStringLiteral("Module1"));
+    EXPECT_EQ(Field(e, c.key, 2), c.kind) << c.header.toStdString();
+    EXPECT_EQ(Field(e, c.key, 3), c.scope) << c.header.toStdString();
+    EXPECT_EQ(e.RCd, u'#' + c.key + QStringLiteral("\r\n")) << c.header.toStdString();
+    // The class a static function returns is known as the type of its result.
+    const QStringList objects =
+        c.key == u"Make" ? QStringList{QStringLiteral("Make\tModule1\t2\t1\tF\tClass1")} : QStringList();
+    EXPECT_EQ(e.InV, objects) << c.header.toStdString();
+  }
 }
 
 TEST_F(DefPassTest, DeclarationsGiveDefinitionRecordsOnTheirFirstLine) {

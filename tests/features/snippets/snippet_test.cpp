@@ -242,6 +242,49 @@ TEST(SnpFile, OptionsAreReadByTheirFieldsAndWrittenAsOneLine) {
   Mod_Main::reset();
 }
 
+// The options come back from their file as they were registered, whatever characters the names and the folder
+// hold: a line that code page 932 holds whole is written in it, as every reader of the file reads it; one it
+// cannot hold is written in UTF-8 after its byte-order mark, never with "?" for the characters it lacks.
+TEST(SnpFile, OptionsOutsideTheCodePageComeBackWhole) {
+  struct Case {
+    const char* what;
+    QString user, company, folder;
+    bool ansi;  // written in code page 932
+  };
+  const Case cases[] = {
+      {"Japanese names", QStringLiteral("佐藤"), QStringLiteral("株式会社ＡＣＭＥ"), QStringLiteral("/home/u/スニペット"),
+       true},
+      {"a folder outside the code page", QStringLiteral("佐藤"), QStringLiteral("ACME"),
+       QStringLiteral("/home/u/Café/snippets"), false},
+      {"a user name outside the code page", QStringLiteral("Jürgen"), QStringLiteral("ACME"),
+       QStringLiteral("/snip"), false},
+      {"a character beyond the first plane", QStringLiteral("Sato"), QStringLiteral("ACME"),
+       QStringLiteral("/snip/\U0001F600"), false},
+  };
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    Mod_Main::reset();
+    Mod_Main::MMn_DatFd = dir.path();
+    Mod_Main::MMn_SnpUs = c.user;
+    Mod_Main::MMn_SnpCo = c.company;
+    Mod_Main::MMn_SnpFd = c.folder;
+    Mod_Main::MMn_SnpId = QStringLiteral("1");
+    ASSERT_TRUE(Mod_Snp::Sav_Snp_Opt()) << c.what;
+    QFile f(Mod_Snp::Snp_Opt_Path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.what;
+    const QByteArray bytes = f.readAll();
+    const QString line = c.user + u'\t' + c.company + u'\t' + c.folder + QStringLiteral("\t1\r\n");
+    EXPECT_EQ(bytes, c.ansi ? vb::ToCp932(line) : QByteArray("\xEF\xBB\xBF") + line.toUtf8()) << c.what;
+    Mod_Main::MMn_SnpUs = Mod_Main::MMn_SnpCo = Mod_Main::MMn_SnpFd = Mod_Main::MMn_SnpId = QString();
+    Mod_Snp::Lod_Snp_Opt();
+    EXPECT_EQ(Mod_Main::MMn_SnpUs, c.user) << c.what;
+    EXPECT_EQ(Mod_Main::MMn_SnpCo, c.company) << c.what;
+    EXPECT_EQ(Mod_Main::MMn_SnpFd, c.folder) << c.what;
+    EXPECT_EQ(Mod_Main::MMn_SnpId, QStringLiteral("1")) << c.what;
+  }
+  Mod_Main::reset();
+}
+
 // A snippet file or the options file that is no file (a device, a pipe, a folder, a link loop) is refused with a
 // message naming it, never waited on; the options are never written through a link out of the data folder.
 TEST(SnpFile, SnippetsAndOptionsThatAreNoFileAreRefusedByNameAndNeverWrittenThrough) {

@@ -152,6 +152,30 @@ TEST_F(OptionsTest, TheFileIsReadWithItsFieldsAndCompleteWithAnIndexFolder) {
   EXPECT_EQ(Mod_Main::MMn_SnpFd, root);
 }
 
+// A snippet folder whose name code page 932 cannot hold is stored whole (UTF-8 after its byte-order mark) and read
+// back as the same folder: the options stay complete, and a line the code page holds is still written in it.
+TEST_F(OptionsTest, AFolderOutsideTheCodePageIsStoredWholeAndStaysComplete) {
+  const QString folder = dir.path() + QStringLiteral("/Café");
+  write(folder + QStringLiteral("/SnippetInfo.txt"), line({"Snippets", "1", "T"}) + QStringLiteral("\r\n"));
+  index({line({"Snippets", "1", "T"})});
+  const QString file = Mod_Main::MMn_DatFd + QStringLiteral("/DA-Snp.txt");
+  for (const QString& chosen : {folder, root}) {
+    Mod_Main::MMn_SnpUs = QStringLiteral("佐藤");
+    Mod_Main::MMn_SnpCo = QStringLiteral("ACME");
+    Mod_Main::MMn_SnpFd = chosen;
+    Mod_Main::MMn_SnpId = QStringLiteral("0");
+    Sav_Snp_Opt();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString line = QStringLiteral("佐藤\tACME\t") + chosen + QStringLiteral("\t0\r\n");
+    EXPECT_EQ(f.readAll(), chosen == root ? vb::ToCp932(line) : QByteArray("\xEF\xBB\xBF") + line.toUtf8());
+    Mod_Main::MMn_SnpUs = Mod_Main::MMn_SnpCo = Mod_Main::MMn_SnpFd = QString();
+    EXPECT_TRUE(Lod_Snp_Opt()) << chosen.toStdString();
+    EXPECT_EQ(Mod_Main::MMn_SnpUs, QStringLiteral("佐藤"));
+    EXPECT_EQ(Mod_Main::MMn_SnpFd, chosen);
+  }
+}
+
 TEST_F(OptionsTest, TheDialogChecksItsFieldsInOrderAndWritesTheFile) {
   index({line({"Snippets", "1", "T"})});
   const QString other = dir.path() + QStringLiteral("/Other");

@@ -30,7 +30,12 @@ class CodeIdeTest : public ::testing::Test {
 
   // A project of the given modules in the Access IDE, its window in front, editing the first module.
   void openProject(std::initializer_list<testproject::Module> modules) {
-    vbe_ = testproject::make(modules);
+    openProject(testproject::makeProject(modules), modules.begin()->name);
+  }
+  // The same for a project as loaded (from its files), editing the named module.
+  void openProject(std::unique_ptr<vbe::VBProject> project, const QString& module) {
+    vbe_ = std::make_unique<vbe::VBE>();
+    vbe_->VBProjects().Add(std::move(project));
     Mod_Main::MMn_VBEOb = vbe_.get();
     Mod_Main::MMn_HstKd = QStringLiteral("Access");
     auto& reg = win32::WindowRegistry::instance();
@@ -39,7 +44,7 @@ class CodeIdeTest : public ::testing::Test {
                                                win32::WS_VISIBLE | win32::WS_CAPTION, 0, QRect(0, 0, 1200, 900)});
     Mod_Main::MMn_VBIWH = ide;
     reg.activate(ide);
-    edit(modules.begin()->name);
+    edit(module);
   }
 
   vbe::CodeModule* code(const QString& name = QStringLiteral("Module1")) {

@@ -27,26 +27,30 @@ void Edit_Guard::watch(vbe::CodeModule* module) {
   if (!module) return;
   for (const Kept& k : kept_)
     if (k.module == module) return;
-  kept_.push_back({module, module->lines(), module->revision()});
+  kept_.push_back({module, module->lines(), module->attributeGroups(), module->revision()});
 }
 
 void Edit_Guard::restore() noexcept {
   for (const Kept& k : kept_) {
     try {
-      // Only the changed stretch is written back, so the lines around it keep their attribute lines.
+      // Only the changed stretch is written back, through the host, so its panes show the lines as they were.
       const vbe::CodeLines now = k.module->lines();
       const vbe::CodeLines& was = k.lines;
-      if (now == was) continue;
-      qsizetype head = 0;
-      while (head < now.size() && head < was.size() && now.at(head) == was.at(head)) ++head;
-      qsizetype tail = 0;
-      while (tail < now.size() - head && tail < was.size() - head &&
-             now.at(now.size() - 1 - tail) == was.at(was.size() - 1 - tail))
-        ++tail;
-      const int removeCount = int(now.size() - head - tail);
-      const QStringList back = was.toList().mid(head, was.size() - head - tail);
-      if (removeCount > 0) k.module->DeleteLines(int(head) + 1, removeCount);
-      if (!back.isEmpty()) k.module->InsertLines(int(head) + 1, back.join(QStringLiteral("\r\n")));
+      if (now != was) {
+        qsizetype head = 0;
+        while (head < now.size() && head < was.size() && now.at(head) == was.at(head)) ++head;
+        qsizetype tail = 0;
+        while (tail < now.size() - head && tail < was.size() - head &&
+               now.at(now.size() - 1 - tail) == was.at(was.size() - 1 - tail))
+          ++tail;
+        const int removeCount = int(now.size() - head - tail);
+        const QStringList back = was.toList().mid(head, was.size() - head - tail);
+        if (removeCount > 0) k.module->DeleteLines(int(head) + 1, removeCount);
+        if (!back.isEmpty()) k.module->InsertLines(int(head) + 1, back.join(QStringLiteral("\r\n")));
+      }
+      // The member attribute lines went with the lines of their members, and lines written back bring none: with
+      // every line as it was, so are they where they stood.
+      k.module->attributeGroups() = k.attributes;
     } catch (...) {
       // Nothing more can be done from an error path; the host's undo still holds the change.
     }

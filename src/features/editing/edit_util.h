@@ -7,10 +7,19 @@
 #include <QString>
 
 #include <utility>
+#include <vector>
+
+namespace vbe {
+class CodeModule;
+}
 
 // Counts a change of the module: it joins the re-analysis queue, the analysis data are marked changed, and (with
 // `stamp`) the change time is taken.
 void Edit_Stamp(const QString& module, bool stamp);
+
+// Replaces lines of the module (1-based line, new text of one line) once the module with all of them in place is one
+// its save writes; else the message naming the module is shown, nothing changes and the result is false.
+bool Put_Lines(vbe::CodeModule& module, const std::vector<std::pair<int, QString>>& lines);
 
 // Runs `f` (a store read that moves the member registers) and puts the module and member registers and the
 // member's line numbers back as they were.

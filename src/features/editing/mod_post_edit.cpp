@@ -5,9 +5,11 @@
 #include "core/services/error_routine.h"
 #include "core/services/mod_main.h"
 #include "core/services/mod_service.h"
+#include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
 #include "core/store/mod_sysinf.h"
 #include "features/editing/edit_guard.h"
+#include "features/editing/edit_util.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
@@ -97,6 +99,8 @@ bool Add_End_Wrd() {
     // The new line gets four blanks more than the opener and the caret one indentation step in; with a step
     // below four the blanks behind the caret go when the editor tidies the line.
     const int step = indentStep();
+    const QString lines = write ? Space(indent + 4) + QStringLiteral("\r\n") + Space(indent) + closer : Space(indent + 4);
+    if (!Chk_Cod_Chg(*module, l, 1, lines, QString())) return;
     Edit_Guard guard(module);
     if (write) module->InsertLines(l + 1, Space(indent) + closer);
     module->ReplaceLine(l, Space(indent + 4));
@@ -241,10 +245,7 @@ bool Rev_Inc_Sta() {
       const QString t = s.simplified().isEmpty() ? QString() : Trim(QString(s).replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" ")));
       const QString header = MRf_MemNm == kDeclare ? QString() : module->Lines(MRf_MemBL, 1);
       const QString form = devForm(t, indent, gap, comment, LTrim(header));
-      if (!form.isEmpty()) {
-        module->ReplaceLine(target, label + form);
-        return true;
-      }
+      if (!form.isEmpty()) return Put_Lines(*module, {{target, label + form}});
     }
     for (;;) {
       int p = 0;
@@ -304,8 +305,7 @@ bool Rev_Inc_Sta() {
     if (hasComment) s = RTrim(s) + Space(gap) + comment;
     recorded.clear();
     if (s == stripped) return false;
-    module->ReplaceLine(target, label + s);
-    return true;
+    return Put_Lines(*module, {{target, label + s}});
   } catch (...) {
     recorded.clear();
     throw;

@@ -8,6 +8,7 @@
 #include "core/services/srv_links.h"
 #include "core/services/srv_text.h"
 #include "core/services/sub_history.h"
+#include "core/services/sub_host.h"
 #include "core/services/sub_ide.h"
 #include "core/services/sub_position.h"
 #include "core/store/mod_sysinf.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace Mod_Sub {
 
@@ -37,11 +39,19 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // --- boilerplate insertion ------------------------------------------------------------------------------------
 
+// One write of an insertion: a template line put in before the line, or appended to it (replacing it).
+struct InsStep {
+  bool append = false;
+  int line = 0;
+  QString text;
+};
+
+// The insertion is first made in a copy of the module's lines, so its size is known before the module changes.
 struct InsRun {
-  vbe::CodeModule* module = nullptr;
-  vbe::CodePane* pane = nullptr;
-  QString header;  // the member's declaration statement in one text
+  vbe::CodeModule* module = nullptr;  // the copy
+  QString header;                     // the member's declaration statement in one text
   QString user, company;
+  std::vector<InsStep> steps;         // the writes, in order, for the module itself
 };
 
 // Replaces "%Date<format>%" (or "%Time<format>%") by the formatted moment; an unclosed marker, and a format the
@@ -122,12 +132,11 @@ void Ins_Line(InsRun& run, int offset, const QString& line, const QString& name)
     text.remove(u'\r');
     text.remove(u'\n');
     run.module->ReplaceLine(target, text);
-    const int column = vb::LenB932(text) + 1;
-    if (run.pane) run.pane->SetSelection(target, column, target, column);
+    run.steps.push_back({true, target, text});
     return;
   }
   run.module->InsertLines(std::min(target, count + 1), text);
-  Edit_Stamp(MRf_MdlNm, true);
+  run.steps.push_back({false, std::min(target, count + 1), text});
 }
 
 }  // namespace
@@ -143,10 +152,13 @@ void Ins_State(int index) {
   if (text.contains(QLatin1String("%PT"))) Srv_Links::call(Hook_Links::Get_Pgm_Inf, false);
   if (!Get_ACp_Inf()) return;
   if (MRf_SelSL == 1) return;
+  vbe::CodePane* pane = Mod_Main::MMn_VBEOb->ActiveCodePane();
+  if (!pane) return;
+  vbe::CodeModule* target = pane->CodeModule();
+  vbe::CodeModule copy(nullptr);
+  copy.setLineList(target->lines());
   InsRun run;
-  run.pane = Mod_Main::MMn_VBEOb->ActiveCodePane();
-  if (!run.pane) return;
-  run.module = run.pane->CodeModule();
+  run.module = &copy;
   std::tie(run.user, run.company) = Snp_Names();
   const QStringList lines = text.split(QStringLiteral("#vbCrLf#"));
   MRf_ArgCl.clear();
@@ -159,11 +171,13 @@ void Ins_State(int index) {
     Keep_Member([] { Set_Arg_Inf(); });
   }
   const QStringList args = MRf_ArgCl;
-  Edit_Guard guard(run.module);
   MRf_SelLC = MRf_SelEL - MRf_SelSL + 1;
+  const int first = MRf_SelSL;
+  int deleted = 0;
   if (MRf_SelLC > 1) {
     if (MRf_SelEC == 1) MRf_SelLC = MRf_SelEL - MRf_SelSL;
-    run.module->DeleteLines(MRf_SelSL, MRf_SelLC);
+    deleted = MRf_SelLC;
+    run.module->DeleteLines(first, deleted);
   }
   const QString module = MRf_MdlNm;
   int offset = 0;
@@ -197,6 +211,23 @@ void Ins_State(int index) {
     } else {
       Ins_Line(run, offset, line, QString());
       ++offset;
+    }
+  }
+  // The module must stay one its save writes: measured with the insertion made, before anything changes.
+  if (const vbe::VBComponent* component = target->Parent()) {
+    const QStringList after = copy.lineList();
+    if (!Chk_Cod_Siz(*component, &after, QString())) return;
+  }
+  Edit_Guard guard(target);
+  if (deleted > 0) target->DeleteLines(first, deleted);
+  for (const InsStep& step : run.steps) {
+    if (step.append) {
+      target->ReplaceLine(step.line, step.text);
+      const int column = vb::LenB932(step.text) + 1;
+      pane->SetSelection(step.line, column, step.line, column);
+    } else {
+      target->InsertLines(step.line, step.text);
+      Edit_Stamp(module, true);
     }
   }
 }
@@ -235,6 +266,7 @@ void Rev_Let_Sta() {
   if (MRf_SelLC == 0) return;
   vbe::CodeModule* module = Mod_Main::MMn_VBEOb->ActiveCodePane()->CodeModule();
   Edit_Guard guard(module);
+  std::vector<std::pair<int, QString>> changes;
   for (int n = MRf_SelSL; n <= MRf_SelEL; ++n) {
     const QString line = module->Lines(n, 1);
     if (LTrim(line).startsWith(u'\'')) continue;
@@ -260,8 +292,9 @@ void Rev_Let_Sta() {
     const int indent = int(codeLeft.size() - LTrim(codeLeft).size());
     const QString changed = Space(indent) + Trim(code.mid(split + 3)) + eq + Trim(codeLeft) + Space(gap) +
                             (parts.comment ? parts.remark : QString());
-    if (changed != line) module->ReplaceLine(n, changed);
+    if (changed != line) changes.emplace_back(n, changed);
   }
+  Put_Lines(*module, changes);
 }
 
 void Alg_CmA_Pos(int mode) {
@@ -271,6 +304,7 @@ void Alg_CmA_Pos(int mode) {
   if (MRf_SelLC == 0) return;
   vbe::CodeModule* module = Mod_Main::MMn_VBEOb->ActiveCodePane()->CodeModule();
   Edit_Guard guard(module);
+  std::vector<std::pair<int, QString>> changes;
   int target = 0;
   for (int n = MRf_SelSL; n <= MRf_SelEL; ++n) {
     const QString line = module->Lines(n, 1);
@@ -301,8 +335,9 @@ void Alg_CmA_Pos(int mode) {
       if (d >= target) continue;
       changed = line.left(last + 1) + Space(target - d) + line.mid(anchor);
     }
-    if (changed != line) module->ReplaceLine(n, changed);
+    if (changed != line) changes.emplace_back(n, changed);
   }
+  Put_Lines(*module, changes);
 }
 
 // --- re-indentation -------------------------------------------------------------------------------------------
@@ -464,6 +499,11 @@ void Rev_Indent() {
     const int step = std::clamp(int(si.get(store::SI::IdtCn)), 1, 16);
     const QStringList out = Rev_Idt_Txt(body, base, step, si.get(store::SI::RevDS) == 1);
     if (out != body) {
+      // The labels taken off above go back with the lines when the indented body would not fit.
+      if (!Chk_Cod_Chg(*module, first, int(body.size()), out.join(kCrLf), QString())) {
+        guard.restore();
+        return;
+      }
       module->DeleteLines(first, int(body.size()));
       module->InsertLines(first, out.join(kCrLf));
     }

@@ -21,6 +21,11 @@ TEST_F(HookTest, NameIsInsertedAtTheByteColumnOfTheCaret) {
     int caret;
   };
   const std::vector<Case> cases = {
+      // The caret goes behind the name by its bytes: a double-byte character of the name counts two.
+      {"double-byte name", QStringLiteral("x = 1"), 5, 5, QStringLiteral("金額"), QStringLiteral("FLv_Value"),
+       QStringLiteral("x = 金額1"), 9},
+      {"double-byte control name", QStringLiteral("a = b"), 5, 5, QStringLiteral("ラベル(0)"), QStringLiteral("FLv_Cntrl"),
+       QStringLiteral("a = ラベル(0)b"), 15},
       {"double-byte before the caret", QStringLiteral("    合計 = "), 12, 12, QStringLiteral(" total "), QStringLiteral("FLv_Value"),
        QStringLiteral("    合計 = total"), 17},
       {"column 1", QStringLiteral("x = 1"), 1, 1, QStringLiteral("Value(Get)"), QStringLiteral("FLv_Value"),

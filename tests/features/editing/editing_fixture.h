@@ -10,6 +10,7 @@
 #include "core/store/mod_sysinf.h"
 #include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
+#include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vb_project.h"
 #include "platform/vbe/vbe.h"
@@ -24,12 +25,43 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <ostream>
 
 namespace edittest {
+
+// A module file whose procedure carries member attribute lines, and the module as it loads (whole(): the code lines,
+// then each attribute line after the code line it follows).
+inline const char* kCalcFile =
+    "Attribute VB_Name = \"Module1\"\r\n"
+    "Option Explicit\r\n"
+    "Dim total                                As Long\r\n"
+    "\r\n"
+    "Public Function Calc(base As Long, tax As Long) As Long\r\n"
+    "Attribute Calc.VB_Description = \"The price with its tax\"\r\n"
+    "Attribute Calc.VB_UserMemId = 0\r\n"
+    "    Calc = base\r\n"
+    "End Function\r\n"
+    "\r\n"
+    "Private Sub Helper()\r\n"
+    "    x = 1\r\n"
+    "End Sub\r\n";
+inline const QStringList kCalcWhole = {"Option Explicit",
+                                       "Dim total                                As Long",
+                                       "",
+                                       "Public Function Calc(base As Long, tax As Long) As Long",
+                                       "    Calc = base",
+                                       "End Function",
+                                       "",
+                                       "Private Sub Helper()",
+                                       "    x = 1",
+                                       "End Sub",
+                                       "4: Attribute Calc.VB_Description = \"The price with its tax\"",
+                                       "4: Attribute Calc.VB_UserMemId = 0"};
 
 class EditTest : public vyxtest::CodeIdeTest {
  protected:
@@ -63,6 +95,35 @@ class EditTest : public vyxtest::CodeIdeTest {
   void module(const QStringList& lines, int type = vbe::vbext_ct_StdModule) {
     project({{QStringLiteral("Module1"), type, lines.join(QStringLiteral("\r\n"))}});
   }
+
+  // A one-module project read from its file in a folder of its own, as the host loads it: the member attribute lines
+  // among the code are kept aside with the code line they follow.
+  void loadModule(const QByteArray& file) {
+    QFile f(folder.path() + QStringLiteral("/Module1.bas"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    vbe::LoadResult loaded = vbe::loadProject(folder.path());
+    ASSERT_TRUE(loaded.project) << loaded.problems.join(u'\n').toStdString();
+    openProject(std::move(loaded.project), QStringLiteral("Module1"));
+  }
+  // A module below its file's header: its code lines, then each attribute line after the number of the code line
+  // it follows.
+  static QStringList whole(const vbe::CodeModule& module) {
+    QStringList out = module.lineList();
+    for (const vbe::AttributeGroup& g : module.attributeGroups())
+      for (const QString& l : g.lines) out << QString::number(g.afterLine) + QStringLiteral(": ") + l;
+    return out;
+  }
+  // Module1 as the next save writes it and a load reads it back.
+  QStringList savedAndReadBack() {
+    const vbe::SaveResult saved = vbe::saveProject(*vbe_->ActiveVBProject());
+    EXPECT_TRUE(saved.ok) << saved.problems.join(u'\n').toStdString();
+    vbe::LoadResult again = vbe::loadProject(folder.path());
+    if (!again.project) return {};
+    return whole(*again.project->VBComponents().Item(QStringLiteral("Module1"))->CodeModule());
+  }
+  QTemporaryDir folder;
 
   void caret(int line, int column = 1) { pane()->SetSelection(line, column, line, column); }
   void select(int sl, int sc, int el, int ec) { pane()->SetSelection(sl, sc, el, ec); }

@@ -7,6 +7,9 @@
 #include "features/editing/mod_sub_edit.h"
 
 #include "platform/scripting/vb_error.h"
+#include "support/module_room.h"
+
+#include <functional>
 
 namespace edittest {
 namespace {
@@ -323,6 +326,63 @@ TEST_F(EditTest, AFailedChangeGivesEveryLineBack) {
     code()->ReplaceLine(1, "kept");
   }
   EXPECT_EQ(lines().first(), QString("kept"));
+}
+
+// A change taken back puts the module back whole: the attribute lines of a member whose lines the change deleted or
+// rewrote come back with those lines, in the module and in its file after the next save. So they do when the change
+// is taken back because it left the module's file larger than a save writes, and when the command is refused before
+// it changes the member's header.
+TEST_F(EditTest, AChangeTakenBackGivesBackTheAttributeLinesOfTheMembersItTook) {
+  struct Case {
+    const char* name;
+    qint64 room;  // left between the module's file and the largest a save writes; 0: the module stays small
+    std::function<void(vbe::CodeModule&)> change;
+    int messages;
+  };
+  const Case cases[] = {
+      {"the member deleted, then an error", 0,
+       [](vbe::CodeModule& m) {
+         Edit_Guard guard(&m);
+         m.DeleteLines(4, 3);
+         m.InsertLines(4, QStringLiteral("' gone"));
+         throw vb::Error(5);
+       },
+       0},
+      {"the header rewritten as two lines, then taken back", 0,
+       [](vbe::CodeModule& m) {
+         Edit_Guard guard(&m);
+         m.ReplaceLine(4, QStringLiteral("' Calc\r\nPublic Function Calc() As Long"));
+         m.DeleteLines(5, 1);
+         guard.restore();
+       },
+       0},
+      {"the member replaced by more than a save writes", 100,
+       [](vbe::CodeModule& m) {
+         Edit_Guard guard(&m);
+         m.DeleteLines(4, 3);
+         m.InsertLines(4, QString(400, u'x'));
+       },
+       1},
+      {"As clauses aligned over the header where the file has no room for the blanks", 10,
+       [this](vbe::CodeModule&) {
+         select(2, 1, 4, 10);
+         Mod_Sub::Alg_CmA_Pos(2);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    loadModule(kCalcFile);
+    ASSERT_EQ(whole(*code()), kCalcWhole) << c.name;
+    if (c.room > 0) vyxtest::leaveRoom(*code()->Parent(), c.room);
+    messages.clear();
+    try {
+      c.change(*code());
+    } catch (const vb::Error&) {
+    }
+    EXPECT_EQ(whole(*code()), kCalcWhole) << c.name;
+    EXPECT_EQ(messages.size(), c.messages) << c.name;
+    EXPECT_EQ(savedAndReadBack(), kCalcWhole) << c.name;
+  }
 }
 
 }  // namespace

@@ -642,9 +642,43 @@ TEST_F(EditTest, BoilerplateFailingHalfWayLeavesTheCodeAsItWas) {
   EXPECT_EQ(lines(), kProject);
 }
 
+// A boilerplate insertion over a selected procedure that is refused, or that fails half way, changes nothing, not
+// even for a moment: the procedure's lines are there and so are its attribute lines, in the module and in its file
+// after the next save.
+TEST_F(EditTest, ABoilerplateRefusedOrFailingOverAProcedureKeepsItsAttributeLines) {
+  struct Case {
+    const char* name;
+    QString entry;
+    qint64 room;  // left between the module's file and the largest a save writes; 0: the module stays small
+    bool fails;
+  };
+  const Case cases[] = {
+      {"refused: the file would pass the largest a save writes", QString(1000, QChar(0x3042)), 1500, false},
+      {"failing half way", QStringLiteral("first#vbCrLf#second %DateYYYY%"), 0, true},
+  };
+  for (const Case& c : cases) {
+    loadModule(kCalcFile);
+    ASSERT_EQ(whole(*code()), kCalcWhole) << c.name;
+    if (c.room > 0) vyxtest::leaveRoom(*code()->Parent(), c.room);
+    useEntry(c.entry);
+    const auto clock = Srv_Links::now;
+    if (c.fails) Srv_Links::now = []() -> QDateTime { throw vb::Error(5); };
+    select(4, 1, 7, 1);  // the whole of Calc
+    messages.clear();
+    const quint64 revision = code()->revision();
+    if (c.fails) EXPECT_THROW(Mod_Sub::Ins_State(1), vb::Error) << c.name;
+    else Mod_Sub::Ins_State(1);
+    Srv_Links::now = clock;
+    EXPECT_EQ(whole(*code()), kCalcWhole) << c.name;
+    EXPECT_EQ(code()->revision(), revision) << c.name << ": the module was changed and put back";
+    EXPECT_EQ(messages.size(), c.fails ? 0 : 1) << c.name;
+    EXPECT_EQ(savedAndReadBack(), kCalcWhole) << c.name;
+  }
+}
+
 // An editing command may not leave a module's file larger than a save writes, counted as the save counts: in the
-// file's bytes in its code page, where a kana takes two. The change is put back and the message names the module and
-// the size its file would have had.
+// file's bytes in its code page, where a kana takes two. The module is measured before it changes, and the message
+// names the module and the size its file would have had.
 TEST_F(EditTest, ACommandThatWouldMakeTheModulesFileLargerThanASaveWritesChangesNothing) {
   struct Case {
     const char* name;
@@ -674,6 +708,7 @@ TEST_F(EditTest, ACommandThatWouldMakeTheModulesFileLargerThanASaveWritesChanges
     vyxtest::leaveRoom(component, c.room);
     caret(3);
     messages.clear();
+    const quint64 revision = code()->revision();
     c.command();
     if (c.changed) {
       EXPECT_NE(lines(), c.before) << c.name;
@@ -681,6 +716,7 @@ TEST_F(EditTest, ACommandThatWouldMakeTheModulesFileLargerThanASaveWritesChanges
       EXPECT_TRUE(messages.isEmpty()) << c.name;
     } else {
       EXPECT_EQ(lines(), c.before) << c.name;
+      EXPECT_EQ(code()->revision(), revision) << c.name << ": measured after the change, not before";
       ASSERT_EQ(messages.size(), 1) << c.name;
       EXPECT_TRUE(messages[0].contains(QStringLiteral("モジュール Module1 "))) << messages[0].toStdString();
     }

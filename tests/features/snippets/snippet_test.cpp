@@ -1493,6 +1493,50 @@ TEST_F(PickerTest, AnInsertionThatWouldMakeTheModulesFileLargerThanASaveWritesIs
   }
 }
 
+// A snippet that replaces the selected lines is measured with them gone: a module whose file has room for what the
+// snippet adds takes it although it has none for the selected lines twice, and one without room for what it adds
+// refuses it with nothing changed.
+TEST_F(PickerTest, ASnippetReplacingTheSelectedLinesIsMeasuredWithoutThem) {
+  writeFile(root + QStringLiteral("/Wrap.snippet"), snippetText("Wrap", "' begin\r\n<@COMMENT OUT>\r\n' end\r\n"));
+  options(root);
+  struct Case {
+    const char* name;
+    qint64 room;  // "' begin" and "' end" indented by eight blanks, and the apostrophe, add 33 bytes
+    bool inserted;
+  } cases[] = {
+      {"room for what the snippet adds", 100, true},
+      {"no room for it", 10, false},
+  };
+  const QString selected = QStringLiteral("        m = 1 ' ") + QString(1000, u'x');
+  for (const Case& c : cases) {
+    code()->ReplaceLine(6, selected);
+    vbe::VBComponent& module1 = *project()->VBComponents().Item(QStringLiteral("Module1"));
+    vyxtest::leaveRoom(module1, c.room);
+    const QStringList before = lines();
+    messages.clear();
+    Frm_Snippet* p = openPicker();
+    ASSERT_TRUE(p) << c.name;
+    select(6, 1, 7, 1);
+    click(*p, QStringLiteral("DWrap.snippet"));
+    p->FTv_List_DblClick();
+    if (c.inserted) {
+      // The options correct the indentation: the snippet's lines take the selected line's eight blanks.
+      QStringList after = before;
+      after.replace(5, QStringLiteral("        'm = 1 ' ") + QString(1000, u'x'));
+      after.insert(5, QStringLiteral("        ' begin"));
+      after.insert(7, QStringLiteral("        ' end"));
+      EXPECT_EQ(lines(), after) << c.name;
+      EXPECT_TRUE(messages.empty()) << c.name;
+      code()->DeleteLines(6, 3);
+      code()->InsertLines(6, selected);
+    } else {
+      EXPECT_EQ(lines(), before) << c.name;
+      EXPECT_EQ(messages.size(), 1u) << c.name;
+    }
+    if (Forms::Find(QStringLiteral("Frm_Snippet"))) Forms::Unload(QStringLiteral("Frm_Snippet"));
+  }
+}
+
 // Each parameter value may name a later parameter, which fills it in; values that each name the next parameter
 // eight times would grow the code eightfold per parameter. The insertion is refused before the code grows past the
 // largest module the loader reads back, with nothing changed, the selection neither; an ordinary chain is inserted.

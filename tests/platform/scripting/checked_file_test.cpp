@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -341,5 +343,27 @@ TEST(CheckedFile, ACopyKeptOfAnUnsavedFileIsMadeNewAndOnlyTheNewestFiveStay) {
     QFile f(kept.at(n - 1));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << kept.at(n - 1).toStdString();
     EXPECT_EQ(f.readAll(), QByteArray("copy ") + QByteArray::number(n));
+  }
+}
+
+// A file found damaged again and again is kept aside each time, and exactly its five newest copies stay: up to the
+// fifth nothing goes, and from the sixth on the oldest goes as each new copy comes.
+TEST(CheckedFile, ExactlyTheFiveNewestDamagedCopiesStay) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.path() + QStringLiteral("/Sales.KJH");
+  for (int n = 1; n <= 7; ++n) {
+    writeRaw(path, "copy " + QByteArray::number(n));
+    ASSERT_FALSE(vb::KeepDamaged(path).isEmpty()) << n;
+    QStringList held;
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("Sales.KJH.damaged*")}, QDir::Files)) {
+      QFile f(dir.path() + u'/' + name);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+      held << QString::fromLatin1(f.readAll());
+    }
+    held.sort();
+    QStringList newest;
+    for (int k = std::max(1, n - 4); k <= n; ++k) newest << QStringLiteral("copy %1").arg(k);
+    EXPECT_EQ(held, newest) << "after copy " << n;
   }
 }

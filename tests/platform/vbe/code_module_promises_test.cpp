@@ -111,4 +111,20 @@ TEST(CodeModulePromises, ALineHeldWhileTypedStandsInTheProcedureStructureAsItSto
   EXPECT_EQ(procAt(5), "Sa");
 }
 
+// Lines inserted at the held line's own number go in before it, as every insertion does: the held line moves down
+// with its typed text, and the structure reads its text from before the typing at its new place.
+TEST(CodeModulePromises, LinesInsertedAtTheHeldLineGoInAboveItAndItMovesDown) {
+  auto project = testproject::makeProject({});
+  project->VBComponents().Add(vbe::vbext_ct_StdModule, QStringLiteral("Module1"),
+                              QStringList{"Option Explicit", "", "Sub First()", "End Sub"});
+  vbe::CodeModule* m = project->VBComponents().Item(1)->CodeModule();
+  m->holdLine(3, QStringLiteral("Sub First()"));
+  m->ReplaceLine(3, QStringLiteral("Sub Fi"));
+  m->InsertLines(3, QStringLiteral("' one\r\n' two"));
+  EXPECT_EQ(m->heldLine(), 5);
+  EXPECT_EQ(m->Lines(3, 3), QStringLiteral("' one\r\n' two\r\nSub Fi"));
+  EXPECT_EQ(m->ProcBodyLine(QStringLiteral("First"), 0), 5);
+  EXPECT_THROW(m->ProcBodyLine(QStringLiteral("Fi"), 0), vb::Error);
+}
+
 }  // namespace

@@ -618,10 +618,10 @@ void Frm_Move::FLv_Move_KeyPress(int& key) {
   // A blank goes on too, as nothing: it takes the focus to the filter box and replaces the filter there.
   ch = vb::Trim(ch);
   auto& box = filter();
-  box.SetFocus();
-  box.setText(Frm_Shared::MMn_NoSel ? box.Text() + ch : ch);
+  const bool append = Frm_Shared::MMn_NoSel;
+  Mod_Entry::focusWithoutSelectAll(box);
+  box.setText(append ? box.Text() + ch : ch);
   box.setSelStart(int(box.Text().size()));
-  Frm_Shared::MMn_NoSel = true;
 }
 
 void Frm_Move::FLv_Move_KeyUp(int& key, int shift) {

@@ -992,11 +992,9 @@ void Frm_Search::resultKeyPress(int& keyAscii) {
   }
   QString ch = vb::Trim(vb::forms::textOfKeyAscii(keyAscii).replace(u'。', u'.'));
   keyAscii = 0;
-  // The flag goes up before the focus moves: the box's focus handling runs as the focus arrives, reads it (and
-  // selects nothing) and takes it down. A letter that arrives here while it is still up goes after the others.
+  // A letter that arrives here while a focus arrival is still to take the flag down goes after the others.
   const bool append = Frm_Shared::MMn_NoSel;
-  Frm_Shared::MMn_NoSel = true;
-  FTx_SrcWd->SetFocus();
+  Mod_Entry::focusWithoutSelectAll(*FTx_SrcWd);
   FTx_SrcWd->setText(append ? FTx_SrcWd->Text() + ch : ch);
   FTx_SrcWd->setSelStart(int(FTx_SrcWd->Text().size()));
   FTx_SrcWd->setSelLength(0);

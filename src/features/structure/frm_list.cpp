@@ -134,8 +134,9 @@ QString designerCaption(const QString& module, const QString& control) {
   return failed ? QString() : caption;
 }
 
-// Joins the parts of a sort key below every character a name can hold, so "Foo2"+"Bar" sorts after "Foo"+"Bar2".
-const QChar kJoin = QChar(0x0001);
+// Joins the parts of a sort key below every character a name can hold, so "Foo2"+"Bar" sorts after "Foo"+"Bar2":
+// a tab, which the list's collation orders before every other character it does not ignore.
+const QChar kJoin = QChar(u'\t');
 constexpr qint64 kRed = 0x0000FF;
 constexpr qint64 kFilterOn = 0xFFFFE0;
 

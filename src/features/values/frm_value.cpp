@@ -1191,11 +1191,8 @@ void Frm_Value::FLv_Value_KeyPress(int& key) {
   QString text = vb::forms::textOfKeyAscii(typed);
   text.replace(QStringLiteral("。"), QStringLiteral("."));
   text = vb::Trim(text);
-  // The flag goes up before the focus moves: the box's focus handling runs as the focus arrives, reads it (and
-  // selects nothing) and takes it down.
   const bool append = Frm_Shared::MMn_NoSel;
-  Frm_Shared::MMn_NoSel = true;
-  Ign_Err([&] { FTx_SelCh->SetFocus(); });
+  Ign_Err([&] { Mod_Entry::focusWithoutSelectAll(*FTx_SelCh); });
   FTx_SelCh->setText(append ? FTx_SelCh->Text() + text : text);
   FTx_SelCh->setSelStart(int(FTx_SelCh->Text().size()));
   FTx_SelCh->setSelLength(0);

@@ -652,8 +652,7 @@ void Frm_Snippet::FTx_SrcCh_KeyUp(int& keyCode, int) {
     if (FPc_List->Visible()) FTv_List_NodeClick(FTv_List->SelectedItem());
   } else if (keyCode == 13) {
     Dsp_Snp_View();
-    Frm_Shared::MMn_NoSel = true;
-    Ign_Err([this] { FTx_SrcCh->SetFocus(); });
+    Ign_Err([this] { Mod_Entry::focusWithoutSelectAll(*FTx_SrcCh); });
     FTx_SrcCh->setSelLength(0);
     FTx_SrcCh->setSelStart(int(FTx_SrcCh->Text().size()));
     Srv_Put_Trc(u'|' + QString::number(FTx_SrcCh->SelLength()) + u'|' + QString::number(FTx_SrcCh->SelStart()));

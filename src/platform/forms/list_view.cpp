@@ -2,6 +2,7 @@
 
 #include "platform/forms/image_list.h"
 #include "platform/forms/single_selection.h"
+#include "platform/forms/sort_order.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -770,12 +771,12 @@ void ListView::sortNow() {
       if (it.Selected()) selected.push_back(&it);
     current = SelectedItem();
   }
-  // Each item's sort text folded once (letter case ignored), then compared as it stands.
-  std::vector<std::pair<QString, int>> keyed;
+  // Each item's sort text collated once into a key (sort_order.h), then the keys compared.
+  std::vector<std::pair<::vb::forms::SortKey, int>> keyed;  // the type, not the member SortKey()
   keyed.reserve(size_t(v.count()));
-  for (int i = 0; i < v.count(); ++i) keyed.emplace_back(sortText(v.at(i)).toCaseFolded(), i);
+  for (int i = 0; i < v.count(); ++i) keyed.emplace_back(sortKeyOf(sortText(v.at(i))), i);
   std::stable_sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
-    const int c = QStringView(a.first).compare(QStringView(b.first));
+    const int c = a.first.compare(b.first);
     return sortOrder_ == 0 ? c < 0 : c > 0;
   });
   if (tell) model_->beginResetModel();

@@ -2,6 +2,7 @@
 
 #include "platform/forms/image_list.h"
 #include "platform/forms/single_selection.h"
+#include "platform/forms/sort_order.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>
@@ -291,7 +292,7 @@ void Node::setBold(bool v) {
 void Node::setSorted(bool v) {
   sorted_ = v;
   if (!v || children_.size() < 2) return;
-  auto byText = [](const Node* a, const Node* b) { return a->text_ < b->text_; };
+  auto byText = [](const Node* a, const Node* b) { return compareSortText(a->text_, b->text_) < 0; };
   if (t_.filling_) {  // the view reads the rows when the fill ends
     std::stable_sort(children_.begin(), children_.end(), byText);
     return;
@@ -329,7 +330,8 @@ Node& NodeCollection::Add(Node* relative, int relationship, const QString& key, 
     row = int(relative->children_.size());
     if (relative->sorted_) {
       const auto& kids = relative->children_;
-      row = int(std::upper_bound(kids.begin(), kids.end(), text, [](const QString& t, const Node* n) { return t < n->text_; }) -
+      row = int(std::upper_bound(kids.begin(), kids.end(), text,
+                                 [](const QString& t, const Node* n) { return compareSortText(t, n->text_) < 0; }) -
                 kids.begin());
     }
   } else {

@@ -58,7 +58,8 @@ class Node {
   void setForeColor(qint64 c);
   bool Bold() const { return bold_; }
   void setBold(bool v);
-  // Children kept in the binary order of their texts (those added later too); switching it on sorts them now.
+  // Children kept in the order of their texts that sorted controls keep (sort_order.h), those added later too;
+  // switching it on sorts them now.
   bool Sorted() const { return sorted_; }
   void setSorted(bool v);
   const std::vector<Node*>& childNodes() const { return children_; }

@@ -22,6 +22,7 @@
 #include "ui/framework/frm_shared.h"
 #include "ui/framework/frm_util.h"
 #include "ui/framework/mod_apidf.h"
+#include "ui/framework/mod_entry.h"
 #include "ui/framework/mod_form.h"
 
 using namespace vb::forms;
@@ -180,6 +181,22 @@ Cls_TxTBx& Cls_TxTBx::ISetup(TextBox& box) {
     });
   });
   return *this;
+}
+
+void focusWithoutSelectAll(Control& box) {
+  Frm_Shared::MMn_NoSel = true;
+  // GotFocus runs as the focus arrives, inside SetFocus, in the active window; in a window that is not active the
+  // box waits as its window's focus control and GotFocus comes with the activation. A flag still up otherwise was
+  // for an arrival that does not come (the box had the focus already, or cannot take it).
+  const struct TakeDown {
+    Control& box;
+    ~TakeDown() {
+      const QWidget* w = box.widget();
+      const bool waits = w && w->isEnabled() && !w->hasFocus() && !w->isActiveWindow();
+      if (!waits) Frm_Shared::MMn_NoSel = false;
+    }
+  } takeDown{box};
+  box.SetFocus();
 }
 
 // --- menus --------------------------------------------------------------------------------------------------------

@@ -23,6 +23,11 @@ void Set_Cmd_Img(vb::forms::Form* form);  // shows the pressed or hover face of 
 void Set_Frame(vb::forms::Frame& frame);  // draws a frame as a flat box with its caption
 // Draws the flat border strips around a control (mode: the border style).
 void Drw_Frame(vb::forms::Control& control, int mode);
+// Gives `box` the focus with its select-all skipped once (`MMn_NoSel`), for a key handler that passes typed text
+// on to it. The flag is for this one focus arrival, which the box's GotFocus takes it down at; when no arrival
+// comes (the box had the focus already, or cannot take it), it is taken down here, so that the next box the focus
+// goes to still selects its text.
+void focusWithoutSelectAll(vb::forms::Control& box);
 // The four strip colours of a flat border for a mode: left, right, top, bottom, and whether they show.
 struct StripColours {
   qint64 colour[4];

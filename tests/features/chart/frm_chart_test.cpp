@@ -355,6 +355,19 @@ TEST_F(ChartTest, UnreferencedProceduresAreSortedAndEntryNamesExempt) {
   EXPECT_EQ(Mod_Main::MMn_CrtHs->Item(1), QStringLiteral("Module1\tAlpha\t3"));
 }
 
+// The forest stands in the alphabetical order of its texts, whatever their letter case; the root kept is still the
+// procedure listed last in the store's order.
+TEST_F(ChartTest, UnreferencedProceduresStandAlphabeticallyWhateverTheirLetterCase) {
+  load({{QStringLiteral("Module1"), 1,
+         QStringLiteral("Sub SelfOnly()\r\nEnd Sub\r\nSub Zeta()\r\nEnd Sub\r\nSub alpha()\r\nEnd Sub\r\n"
+                        "Sub main2()\r\nEnd Sub\r\n")}});
+  caret(QStringLiteral("Module1"), 1);
+  chart().FBt_NoRef_Click();
+  EXPECT_EQ(treeLines(), QStringList({QStringLiteral(" Module1"), QStringLiteral("  　alpha"), QStringLiteral("  　main2"),
+                                      QStringLiteral("  　SelfOnly"), QStringLiteral("  　Zeta")}));
+  EXPECT_EQ(Mod_Main::MMn_CrtMm, QStringLiteral("main2"));
+}
+
 TEST_F(ChartTest, UnreferencedLowerCaseMainIsListedAndAModuleWithoutAnyShowsTheMessage) {
   load({{QStringLiteral("Module1"), 1,
          QStringLiteral("Sub main()\r\nEnd Sub\r\nFunction F()\r\nEnd Function\r\n"

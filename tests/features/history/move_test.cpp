@@ -497,7 +497,7 @@ TEST_F(MoveWindowTest, TypingAFilterSearchesEveryProcedureOnceLongEnough) {
   EXPECT_FALSE(rows(f).Checkboxes());
   EXPECT_EQ(rows(f).ColumnHeaders().Item(1).Text(), QStringLiteral("プロシージャ名 ▲"));
   box.setText(QStringLiteral("/module2"));
-  EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
+  EXPECT_EQ(texts(f), (QStringList{"【宣言部】", "Other"}));
   f.FBt_ClrCh_Click();
   EXPECT_EQ(Mod_Move::MMn_MovMd, QStringLiteral("0"));
   EXPECT_EQ(texts(f), (QStringList{"P1"}));
@@ -595,7 +595,16 @@ TEST_F(MoveWindowTest, ABlankTypedOnTheListGoesToTheFilterBox) {
   EXPECT_EQ(box.Text(), QString());
   EXPECT_EQ(Mod_Move::MMn_MovMd, QStringLiteral("0"));
   EXPECT_EQ(texts(f), (QStringList{"P2", "P1"}));
-  EXPECT_TRUE(Frm_Shared::MMn_NoSel);
+  // The no-select request was for that focus arrival only: the box's next focus selects its whole text again.
+  EXPECT_FALSE(Frm_Shared::MMn_NoSel);
+  inEventLoop([&] { QTest::keyClick(rows(f).view(), 'p'); });
+  ASSERT_EQ(box.Text(), QStringLiteral("p"));
+  rows(f).view()->setFocus();
+  QCoreApplication::processEvents();
+  box.SetFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(box.SelStart(), 0);
+  EXPECT_EQ(box.SelLength(), 1);
 
   rows(f).view()->setFocus();
   inEventLoop([&] {  // as an input method types it: a character without a key of its own
@@ -1016,7 +1025,7 @@ TEST_F(MoveWindowTest, DropDownOfPastFiltersByTheMouse) {
   EXPECT_TRUE(drop.Visible()) << "sent behind, not hidden";
   EXPECT_FALSE(inFront(drop));
   EXPECT_EQ(drop.SelectedItem(), nullptr);
-  EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
+  EXPECT_EQ(texts(f), (QStringList{"【宣言部】", "Other"}));
   pointAt();
   EXPECT_FALSE(inFront(drop)) << "the arrow drops down no list while one lies behind";
 
@@ -1116,7 +1125,7 @@ TEST_F(MoveWindowTest, RestingThePointerOnAPastFilterTakesItIntoTheFilterBox) {
   EXPECT_TRUE(drop.Visible());
   EXPECT_FALSE(inFront(drop));
   EXPECT_EQ(drop.SelectedItem(), nullptr);
-  EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
+  EXPECT_EQ(texts(f), (QStringList{"【宣言部】", "Other"}));
 }
 
 // Under a window manager, with the input made by the X server: a click on a row's check box checks the row and
@@ -1171,7 +1180,7 @@ TEST_F(MoveWindowTest, TheMouseOnTheCheckBoxesAndThePastFiltersUnderAWindowManag
   waitInModalLoop([&] { return !taken.isEmpty(); }, 3000);
   QTest::qWait(300);
   EXPECT_EQ(taken, QStringList{QStringLiteral("/module2")});
-  EXPECT_EQ(texts(f), (QStringList{"Other", "【宣言部】"}));
+  EXPECT_EQ(texts(f), (QStringList{"【宣言部】", "Other"}));
   EXPECT_TRUE(drop.Visible());
   EXPECT_FALSE(inFront(drop)) << "the list stays in front of the history";
   EXPECT_EQ(drop.SelectedItem(), nullptr);

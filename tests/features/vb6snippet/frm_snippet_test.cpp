@@ -987,6 +987,32 @@ TEST_F(AssistantTest, ASnippetIsFilledInsertedAndRemembered) {
   EXPECT_EQ(history(), QStringList{kIndex.at(1)});
 }
 
+// Enter in the search box asks the box's focus arrival not to select its text; when the search finds nothing the
+// focus never left the box, so no arrival comes, and the request must not wait for the next box's focus (which
+// would then keep its old selection).
+TEST_F(AssistantTest, AnEnterInTheSearchBoxLeavesNoSelectRequestPendingWhenTheFocusStayed) {
+  struct Case {
+    const char* name;
+    const char* words;
+    bool found;
+  };
+  const Case cases[] = {{"nothing found", "zzz", false}, {"found", "For", true}};
+  options();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frm_Snippet* f = open("S");
+    ASSERT_TRUE(f);
+    key(tree(*f), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClicks(f->search().widget(), QString::fromUtf8(c.words));
+    key(f->search().widget(), Qt::Key_Return);
+    ASSERT_EQ(f->listFrame().Visible(), c.found);
+    EXPECT_EQ(f->search().SelStart(), int(qstrlen(c.words)));  // the caret stays after the words
+    EXPECT_EQ(f->search().SelLength(), 0);
+    EXPECT_FALSE(Frm_Shared::MMn_NoSel);
+    Forms::Unload(*f);
+  }
+}
+
 TEST_F(AssistantTest, TheClipboardPartIsCopiedAndAnnounced) {
   options();
   Frm_Snippet* f = open("S", 7);

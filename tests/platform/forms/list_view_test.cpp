@@ -113,6 +113,16 @@ TEST_F(ListViewTest, SortingOnAHiddenColumnKeepsTheSelection) {
   EXPECT_EQ(texts(), (QStringList{"zz", "c", "a", "b"}));
 }
 
+// A sorted list orders its items as the platform's sorted controls do, the same order as a sorted tree's children:
+// letter case ignored, punctuation before digits before letters, hiragana and katakana side by side by syllable.
+TEST_F(ListViewTest, SortingFollowsThePlatformsOrderOfTexts) {
+  for (const char* t : {"PROCA", "Proc1", "proc_2", "かな", "アイ", "あい"}) add({}, QString::fromUtf8(t), {}, {});
+  lv->setSorted(true);
+  QStringList texts;
+  for (int i = 1; i <= lv->ListItems().Count(); ++i) texts << lv->ListItems().Item(i).Text();
+  EXPECT_EQ(texts, (QStringList{"proc_2", "Proc1", "PROCA", "あい", "アイ", "かな"}));
+}
+
 TEST_F(ListViewTest, SelectionChecksAndEvents) {
   ListItem& a = add({}, QStringLiteral("a"), {}, {});
   ListItem& b = add({}, QStringLiteral("b"), {}, {});

@@ -61,6 +61,37 @@ TEST_F(TreeViewTest, RelationshipsPlaceNodes) {
   EXPECT_EQ(sibling.Next(), &root);
 }
 
+// Sorted children stand in the order of the platform's sorted controls: letter case ignored, a locale's order
+// otherwise (punctuation before digits before letters, a full-width letter beside its half-width one, hiragana and
+// katakana side by side by syllable); texts equal but for case keep the order they were added in. The same order
+// holds whether the children were there when sorting was switched on or are added afterwards.
+TEST_F(TreeViewTest, SortedChildrenIgnoreLetterCaseAndKeepEqualTextsInTheirOrder) {
+  struct Case {
+    const char* name;
+    QStringList added;
+    QStringList sorted;
+  };
+  const Case cases[] = {
+      {"case ignored", {"SelfOnly", "Zeta", "alpha", "main2"}, {"alpha", "main2", "SelfOnly", "Zeta"}},
+      {"equal but for case", {"abc", "ABC", "Abc", "ab"}, {"ab", "abc", "ABC", "Abc"}},
+      {"punctuation, digits, letters", {"ProcA", "Proc1", "Proc_1"}, {"Proc_1", "Proc1", "ProcA"}},
+      {"width", {"b", "Ａ", "a"}, {"a", "Ａ", "b"}},
+      {"kana", {"かな", "アイ", "あい"}, {"あい", "アイ", "かな"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tv->Nodes().Clear();
+    Node& before = tv->Nodes().Add(nullptr, tvwLast, {}, QStringLiteral("sorted after"));
+    for (const QString& t : c.added) tv->Nodes().Add(&before, tvwChild, {}, t);
+    before.setSorted(true);
+    EXPECT_EQ(texts(before.childNodes()), c.sorted);
+    Node& after = tv->Nodes().Add(nullptr, tvwLast, {}, QStringLiteral("sorted before"));
+    after.setSorted(true);
+    for (const QString& t : c.added) tv->Nodes().Add(&after, tvwChild, {}, t);
+    EXPECT_EQ(texts(after.childNodes()), c.sorted);
+  }
+}
+
 TEST_F(TreeViewTest, RemovingANodeTakesItsSubtreeAndKeys) {
   Node& root = tv->Nodes().Add(nullptr, tvwLast, QStringLiteral("R"), QStringLiteral("r"));
   tv->Nodes().Add(&root, tvwChild, QStringLiteral("M1"), QStringLiteral("m1"));

@@ -151,8 +151,9 @@ bool StartupInput::passOn(QObject* window, QEvent* event) const {
   // it was, and Qt's double click after it goes nowhere.
   if (passingDoubleClick_) return false;
   if (event->type() == QEvent::MouseButtonDblClick) return true;
+  if (event->type() != QEvent::MouseButtonPress) return false;
   const auto* me = static_cast<const QMouseEvent*>(event);
-  if (event->type() != QEvent::MouseButtonPress || !me->flags().testFlag(Qt::MouseEventCreatedDoubleClick)) return false;
+  if (!me->flags().testFlag(Qt::MouseEventCreatedDoubleClick)) return false;
   QMouseEvent press(QEvent::MouseButtonPress, me->position(), me->scenePosition(), me->globalPosition(), me->button(),
                     me->buttons(), me->modifiers(), me->pointingDevice());
   press.setTimestamp(me->timestamp());

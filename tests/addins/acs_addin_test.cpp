@@ -212,8 +212,8 @@ TEST_F(AcsAddinTest, ClosingTheHostShutsTheAddInDownAndSaves) {
 }
 
 // A click on the code and keys typed while the IDE starts, over the add-in's start-up window: they wait under the
-// busy pointer until the add-in is ready, and then the click puts the caret on the line clicked and the keys type
-// there, as a busy program's queued input is handled.
+// busy pointer until the add-in is ready, and then the click puts the caret where it was made (selecting nothing)
+// and the keys type there, as a busy program's queued input is handled.
 TEST_F(AcsAddinTest, AClickAndKeysMadeWhileTheIdeStartsReachTheLineClicked) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the input comes from the X server";
 #ifndef VYX_HAVE_XCB
@@ -222,11 +222,9 @@ TEST_F(AcsAddinTest, AClickAndKeysMadeWhileTheIdeStartsReachTheLineClicked) {
   const addintest::TypedWhileStarting t =
       addintest::typeWhileTheIdeStarts(*window, host::Flavour::Access, QStringLiteral(VYX_ADDIN_ACS));
   EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
-  ASSERT_TRUE(t.made) << "no start-up window over the code";
+  ASSERT_TRUE(t.made) << "no start-up window over a word of the code";
   EXPECT_TRUE(t.busyPointer);
-  ASSERT_EQ(t.typedOn.size(), 1) << t.typedOn.join(u'\n').toStdString();
-  EXPECT_TRUE(t.typedOn.front().startsWith(QString::number(t.clicked) + QStringLiteral(": "))) << t.typedOn.front().toStdString();
-  EXPECT_TRUE(t.typedOn.front().endsWith(QStringLiteral("zq"))) << t.typedOn.front().toStdString();
+  addintest::expectTheKeysAtTheClickAlone(t);
 #endif
 }
 

@@ -29,6 +29,9 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QStringEncoder>
+#include <QTextCursor>
+#include <QFile>
 #include <QTextBlock>
 #include <QTimer>
 #include <QWindow>
@@ -46,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -213,13 +217,18 @@ inline void expectMenuStatesAtRightClicks(host::HostWindow& ide, const QString& 
   }
 }
 
-// What a user does while the IDE starts with the add-in of `library`: once its start-up window is on the screen,
-// a click on the code beneath that window's middle, End, and "zq" typed, all made by the X server.
+// What a user does while the IDE starts with the add-in of `library`: once its start-up window is on the screen, a
+// click on the code beneath that window, inside a word of the line there, and "zq" typed at once; once the IDE is
+// ready, Ctrl+S. All of it made by the X server.
 struct TypedWhileStarting {
   bool made = false;         // the input was made while the start-up window showed
   int clicked = 0;           // the line the click was on
+  QString lineBefore;        // that line as it stood
+  int column = 0;            // the character boundary clicked in it
   bool busyPointer = false;  // the busy pointer showed as it was made
-  QStringList typedOn;       // the lines holding "zq" afterwards
+  QStringList lines;         // the module's lines afterwards
+  QByteArray fileBefore;     // the module's file before the start and after Ctrl+S
+  QByteArray fileAfter;
   QStringList errors;        // the add-ins that failed to connect
 };
 inline TypedWhileStarting typeWhileTheIdeStarts(host::HostWindow& ide, host::Flavour flavour, const QString& library) {
@@ -230,6 +239,7 @@ inline TypedWhileStarting typeWhileTheIdeStarts(host::HostWindow& ide, host::Fla
   options.discoverAddIns = false;
   options.addIns = {library};
   vbe::CodeModule* module = nullptr;
+  QString file;
   QTimer user;
   user.setInterval(5);
   QObject::connect(&user, &QTimer::timeout, [&] {
@@ -238,18 +248,34 @@ inline TypedWhileStarting typeWhileTheIdeStarts(host::HostWindow& ide, host::Fla
     if (out.made || !splash || !splash->Visible() || !editor) return;
     const QWindow* shown = splash->window()->windowHandle();
     if (!shown || !shown->isExposed()) return;
-    const QPoint at = splash->window()->geometry().center();
-    const QPoint inCode = editor->viewport()->mapFromGlobal(at);
-    if (!editor->viewport()->rect().contains(inCode)) return;
-    out.clicked = editor->cursorForPosition(inCode).blockNumber() + 1;
+    // A place beneath the start-up window between two characters of a word, where a double click would select it.
+    const QRect over = splash->window()->geometry();
+    std::optional<QPoint> at;
+    for (int y = over.center().y(); !at && y > over.top(); y -= 4) {
+      for (int x = over.center().x(); !at && x > over.left(); x -= 4) {
+        const QPoint inCode = editor->viewport()->mapFromGlobal(QPoint(x, y));
+        if (!editor->viewport()->rect().contains(inCode)) continue;
+        const QTextCursor c = editor->cursorForPosition(inCode);
+        const QString line = c.block().text();
+        const int col = c.positionInBlock();
+        if (col < 1 || col >= line.size() || line.at(col - 1).isSpace() || line.at(col).isSpace()) continue;
+        at = QPoint(x, y);
+        out.clicked = c.blockNumber() + 1;
+        out.column = col;
+        out.lineBefore = line;
+      }
+    }
+    if (!at) return;
     module = editor->module();
+    file = module->Parent()->FileNames(1);
+    QFile before(file);
+    if (before.open(QIODevice::ReadOnly)) out.fileBefore = before.readAll();
     const QCursor* pointer = QGuiApplication::overrideCursor();
     out.busyPointer = pointer && pointer->shape() == Qt::WaitCursor;
-    out.made = vyxtest::desktop::clickAt(at);
+    out.made = vyxtest::desktop::clickAt(*at);
     // The keys a moment after the click, as a hand makes them (the window manager may hold a click a moment to
     // activate the window clicked, and keys made at once would overtake it on the way).
-    QTimer::singleShot(150, [&out] { out.made = out.made && vyxtest::desktop::typeKeys({0xff57 /* End */}); });
-    QTimer::singleShot(300, [&out] { out.made = out.made && vyxtest::desktop::typeKeys({'z', 'q'}); });
+    QTimer::singleShot(150, [&out] { out.made = out.made && vyxtest::desktop::typeKeys({'z', 'q'}); });
   });
   user.start();
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -258,15 +284,54 @@ inline TypedWhileStarting typeWhileTheIdeStarts(host::HostWindow& ide, host::Fla
   user.stop();
   QTest::qWait(400);  // the keys made
   const auto typed = [&] {
-    out.typedOn.clear();
     for (int i = 1; module && i <= module->CountOfLines(); ++i)
-      if (module->Lines(i, 1).contains(QLatin1String("zq"))) out.typedOn << QString::number(i) + QStringLiteral(": ") + module->Lines(i, 1);
-    return !out.typedOn.isEmpty();
+      if (module->Lines(i, 1).contains(QLatin1String("zq"))) return true;
+    return false;
   };
   waitFor(typed, 10000);
   QTest::qWait(300);
-  typed();
+  for (int i = 1; module && i <= module->CountOfLines(); ++i) out.lines << module->Lines(i, 1);
+  if (!out.made || !module) return out;
+  const QByteArray before = out.fileBefore;
+  const auto saved = [&] {
+    QFile f(file);
+    out.fileAfter = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return out.fileAfter != before;
+  };
+  if (vyxtest::desktop::pressChord({0xffe3 /* Control_L */, 's'})) waitFor(saved, 5000);
+  saved();
   return out;
+}
+
+// The module's file as the typing of typeWhileTheIdeStarts must leave it: as it was, with "zq" put in at the place
+// clicked on the line clicked (the module's line `clicked`, below the file's attribute lines).
+inline QByteArray fileWithKeysAtTheClick(const TypedWhileStarting& t) {
+  QList<QByteArray> lines = t.fileBefore.split('\n');
+  int at = 0;
+  while (at < lines.size() && lines.at(at).startsWith("Attribute ")) ++at;
+  at += t.clicked - 1;
+  if (at >= lines.size()) return {};
+  QString line = t.lineBefore;
+  line.insert(t.column, QStringLiteral("zq"));
+  QStringEncoder encode("windows-31j");
+  lines[at] = QByteArray(encode.encode(line)) + (lines.at(at).endsWith('\r') ? "\r" : "");
+  return lines.join('\n');
+}
+
+// The keys typed while the IDE started went in at the place clicked, and nothing else of the line or the module
+// changed, on the screen and in the file Ctrl+S saved.
+inline void expectTheKeysAtTheClickAlone(const TypedWhileStarting& t) {
+  QString expected = t.lineBefore;
+  expected.insert(t.column, QStringLiteral("zq"));
+  ASSERT_GE(t.lines.size(), t.clicked);
+  EXPECT_EQ(t.lines.at(t.clicked - 1).toStdString(), expected.toStdString()) << "line " << t.clicked;
+  const QList<QByteArray> saved = t.fileAfter.split('\n'), expectedFile = fileWithKeysAtTheClick(t).split('\n');
+  for (int i = 0; i < std::max(saved.size(), expectedFile.size()); ++i) {
+    const QByteArray is = saved.value(i), shouldBe = expectedFile.value(i);
+    EXPECT_EQ(is.toStdString(), shouldBe.toStdString()) << "line " << i + 1 << " of the saved file";
+    if (is != shouldBe) break;
+  }
+  EXPECT_EQ(saved.size(), expectedFile.size()) << "lines in the saved file";
 }
 
 // The open structure window's mode keys typed through the X server as a hand types them (the modifier held, the L

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -142,6 +144,52 @@ TEST(StartupInput, TheIdeHasTheKeyboardAgainAfterAStartUpWindowThatTookItIsGone)
       EXPECT_TRUE(ide.typed.isEmpty());
       delete startUp;
     }
+  }
+}
+
+// A click and keys made while the IDE starts, handed on once it is ready: a single click puts the caret where it was
+// made and the keys go in there, the rest of the text as it was; a double click selects the word, which the keys
+// then replace, as they would have had the IDE been ready.
+TEST(StartupInput, AClickHeldWhileTheIdeStartsPutsTheCaretWhereItWasMadeAndTheKeysGoInThere) {
+  struct Case {
+    const char* what;
+    int line;    // 0-based
+    int column;  // the character boundary clicked
+    bool doubleClick;
+    const char* expected;
+  };
+  const QString text = QStringLiteral("Option Explicit\n'=====================\n    Dim total As Long\n");
+  const Case cases[] = {
+      {"a click on a line of '=' signs", 1, 10, false, "Option Explicit\n'=========xyz============\n    Dim total As Long\n"},
+      {"a click inside a word", 2, 10, false, "Option Explicit\n'=====================\n    Dim toxyztal As Long\n"},
+      {"a double click on a word", 2, 10, true, "Option Explicit\n'=====================\n    Dim xyz As Long\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPlainTextEdit code;
+    code.setPlainText(text);
+    code.setGeometry(0, 0, 600, 300);
+    code.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&code));
+    code.activateWindow();
+    code.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&code));
+
+    auto* input = new host::StartupInput(&code);
+    QTextCursor place(code.document()->findBlockByNumber(c.line));
+    place.setPosition(place.position() + c.column);
+    const QPoint at = code.viewport()->mapTo(&code, code.cursorRect(place).center());
+    QWindow* window = code.windowHandle();
+    if (c.doubleClick) QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    else QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    for (const char key : {'x', 'y', 'z'}) QTest::keyClick(window, key);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(code.toPlainText(), text) << "nothing is handled before the IDE is ready";
+
+    input->release();
+    QTRY_COMPARE_WITH_TIMEOUT(input->waiting(), 0, 5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(code.toPlainText().toStdString(), c.expected);
   }
 }
 

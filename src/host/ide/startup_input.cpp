@@ -135,12 +135,31 @@ void StartupInput::deliver(Held& h) {
   if (t == QEvent::MouseButtonPress) pressWindow_ = w;
   passingMouse_ = true;
   passingTime_ = me->timestamp();
+  passingDoubleClick_ = me->flags().testFlag(Qt::MouseEventCreatedDoubleClick);
   qt_handleMouseEvent(w, QPointF(w->mapFromGlobal(global.toPoint())), global, me->buttons(), me->button(), t,
                       me->modifiers(), int(me->timestamp()));
   passingMouse_ = false;
   // The window system activates the window a click goes to.
   if (t == QEvent::MouseButtonPress && w && w->isVisible() && !w->isActive()) w->requestActivate();
   if (t == QEvent::MouseButtonRelease && me->buttons() == Qt::NoButton) pressWindow_ = nullptr;
+}
+
+bool StartupInput::passOn(QObject* window, QEvent* event) const {
+  // Qt takes a press handed on for the second press after the one it saw when the press was made: a double click
+  // the user never made, which would select the word (or the whole line of '=' signs) clicked for the keys held to
+  // type over. Only a press that was a double click when made is one again; any other goes on as the single press
+  // it was, and Qt's double click after it goes nowhere.
+  if (passingDoubleClick_) return false;
+  if (event->type() == QEvent::MouseButtonDblClick) return true;
+  if (event->type() != QEvent::MouseButtonPress) return false;
+  const auto* me = static_cast<const QMouseEvent*>(event);
+  if (!me->flags().testFlag(Qt::MouseEventCreatedDoubleClick)) return false;
+  QMouseEvent press(QEvent::MouseButtonPress, me->position(), me->scenePosition(), me->globalPosition(), me->button(),
+                    me->buttons(), me->modifiers(), me->pointingDevice());
+  press.setTimestamp(me->timestamp());
+  QCoreApplication::sendEvent(window, &press);
+  event->setAccepted(press.isAccepted());
+  return true;
 }
 
 bool StartupInput::holds() const {
@@ -179,7 +198,8 @@ bool StartupInput::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
       if (!watched->isWindowType()) return false;
-      if (passingMouse_ && static_cast<const QInputEvent*>(event)->timestamp() == passingTime_) return false;
+      if (passingMouse_ && static_cast<const QInputEvent*>(event)->timestamp() == passingTime_)
+        return passOn(watched, event);
       break;
     default:
       return false;

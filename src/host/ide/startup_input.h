@@ -45,6 +45,8 @@ class StartupInput : public QObject {
     QPoint at;
   };
   bool holds() const;
+  // A mouse event of the input being handed on, as it reaches a window: whether it is kept from the window.
+  bool passOn(QObject* window, QEvent* event) const;
   void schedule(int ms);
   void handOnNext();
   void deliver(Held& h);
@@ -60,6 +62,7 @@ class StartupInput : public QObject {
   int passingKey_ = 0;
   bool passingMouse_ = false;
   quint64 passingTime_ = 0;
+  bool passingDoubleClick_ = false;  // the press being handed on was the second of a double click when made
   QPointer<QWindow> pressWindow_;  // the window the last handed-on press went to: its release and drag go there too
 };
 

@@ -2774,8 +2774,9 @@ TEST_P(AcsMultiWindowTest, SwitchedOnFromTheSearchWindowsMenuLeavesTheSearchWind
     return desk::activeWindow() == quint32(searchWindow->winId()) && QApplication::activeWindow() == searchWindow;
   };
   // F11 gives the search window the keyboard where the code kept it.
-  if (!addintest::waitFor([&] { win32::TimerEngine::advance(100); return searchActive(); }, 1500))
+  if (!addintest::waitFor([&] { win32::TimerEngine::advance(100); return searchActive(); }, 1500)) {
     ASSERT_TRUE(desk::typeKeys({0xffc8 /* F11 */}));
+  }
   ASSERT_TRUE(addintest::waitFor([&] { win32::TimerEngine::advance(100); return searchActive(); }, 5000))
       << "the search window is not active";
   if (GetParam()) {

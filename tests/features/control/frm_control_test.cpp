@@ -2162,6 +2162,45 @@ TEST_F(ControlWindowTest, TheHeaderAndThePopupNameThemselvesInTheReport) {
   EXPECT_TRUE(chain.contains(QStringLiteral("Frm_Control -> Edt_Dsp_Btn"))) << chain.join(u'|').toStdString();
 }
 
+// A failure while a view is built, while the view follows the caret or on the window's tick names that procedure
+// in the report's call chain, under the handler that ended it.
+TEST_F(ControlWindowTest, TheViewBuildTheCaretFollowingAndTheTickNameThemselvesInTheReport) {
+  QStringList chain;
+  Srv_Links::systemMessageBox = [&](qintptr, const QString& text, const QString&, int style) {
+    messages.push_back({text, style});
+    chain = Mod_Main::MMn_ErrCh;
+    return 1;
+  };
+  struct Case {
+    const char* place;
+    std::function<void(Frm_Control&)> run;
+  };
+  const Case cases[] = {
+      {"Frm_Control -> Dsp_Start_Proc", [](Frm_Control& f) { f.Dsp_Start_Proc(0); }},
+      {"Frm_Control -> Syn_Dsp_Pos", [](Frm_Control& f) { f.Syn_Dsp_Pos(false); }},
+      {"Frm_Control -> Run_Focus_Timer", [](Frm_Control& f) { f.Run_Focus_Timer(); }},
+  };
+  for (const Case& c : cases) {
+    Frm_Control& f = open();
+    f.Show();
+    caret(QStringLiteral("Module2"), 6);
+    messages.clear();
+    chain.clear();
+    // The caret's place cannot be read.
+    const QString host = Mod_Main::MMn_HstKd, tool = Mod_Main::MMn_TolFm;
+    Mod_Main::MMn_HstKd = QStringLiteral("VB6");
+    Mod_Main::MMn_TolFm = QStringLiteral("Frm_Inform");
+    Mod_Form::MMn_IfmOK = true;
+    Srv_Links::windowOfForm = [](const QString&) -> qintptr { throw vb::Error(5); };
+    Error_Dis_E(QStringLiteral("Frm_Control -> Form_Activate"), [&] { c.run(f); });
+    Srv_Links::windowOfForm = {};
+    Mod_Main::MMn_HstKd = host;
+    Mod_Main::MMn_TolFm = tool;
+    ASSERT_FALSE(messages.empty()) << c.place;
+    EXPECT_TRUE(chain.contains(QString::fromUtf8(c.place))) << c.place << ": " << chain.join(u'|').toStdString();
+  }
+}
+
 TEST_F(ControlWindowTest, ARemovedModuleLeavesAnEmptyViewWithoutAFailure) {
   open();
   vbe_->ActiveVBProject()->VBComponents().Remove(vbe_->ActiveVBProject()->VBComponents().Item(QStringLiteral("Module1")));

@@ -1065,6 +1065,13 @@ TEST(LoadBadInput, OneFileNamedManyTimesIsReadOnceWithinTheMemoryOfOneRead) {
 // A module there is not the memory to read is named in the load's problems, whether it was read beside the others
 // or alone at its turn, and the modules around it load.
 TEST(LoadBadInput, AModuleThereIsNoMemoryForIsNamedAndTheOthersLoad) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer ends the program where an allocation fails instead of throwing";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer ends the program where an allocation fails instead of throwing";
+#endif
+#endif
   struct Case {
     const char* what;
     int processors;  // 0: as many as the test has

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTranslator>
 
@@ -26,6 +27,8 @@
 #include "host/ide/designer_view.h"
 #include "host/ide/qt_translations.h"
 #include "host_fixture.h"
+#include "platform/vbe/code_module.h"
+#include "platform/vbe/exported_source.h"
 #include "platform/vbe/vb_component.h"
 #include "platform/vbe/vbe.h"
 #include "platform/vbe/vbe_window.h"
@@ -697,3 +700,92 @@ TEST(HostFirstUse, AltWithALetterNoMenuTakesTypesNothingWhileAltGrAndCtrlAltChar
 }
 
 }  // namespace
+
+namespace {
+
+// A module whose function carries member attribute lines, in a project of its own.
+const char kCalcModule[] =
+    "Attribute VB_Name = \"A\"\r\n"
+    "Option Explicit\r\n"
+    "Dim total As Long\r\n"
+    "\r\n"
+    "Public Function Calc(base As Long) As Long\r\n"
+    "Attribute Calc.VB_Description = \"The price with its tax\"\r\n"
+    "Attribute Calc.VB_UserMemId = 0\r\n"
+    "    Calc = base\r\n"
+    "End Function\r\n"
+    "\r\n"
+    "Private Sub Helper()\r\n"
+    "    x = 1\r\n"
+    "End Sub\r\n";
+
+// The module's code lines, then each attribute line after the number of the code line it follows, a line each.
+std::string wholeModule(const vbe::CodeModule& m) {
+  QStringList out = m.lineList();
+  for (const vbe::AttributeGroup& g : m.attributeGroups())
+    for (const QString& l : g.lines) out << QString::number(g.afterLine) + QStringLiteral(": ") + l;
+  return out.join(u'\n').toStdString();
+}
+
+}  // namespace
+
+// A procedure selected and deleted by hand (Delete, or cut by Ctrl+X) took its attribute lines along; the IDE's undo
+// (Ctrl+Z, the Edit menu's command) puts the module back as it was, attribute lines included, in one step, and the
+// next save writes the file as it was. Redo takes them away again with the lines, and undo gives them back again.
+TEST(HostFirstUse, UndoingADeletedProcedureGivesBackItsAttributeLines) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> remove;
+    std::function<void(host::HostWindow&, QWidget*)> undo;
+    bool redo;  // redo, then undo again
+  };
+  const auto deleteKey = [](QWidget* e) { QTest::keyClick(e, Qt::Key_Delete); };
+  const auto ctrlZ = [](host::HostWindow&, QWidget* e) { QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier); };
+  const Case cases[] = {
+      {"Delete, then Ctrl+Z", deleteKey, ctrlZ, false},
+      {"Ctrl+X, then Ctrl+Z", [](QWidget* e) { QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier); }, ctrlZ, false},
+      {"Delete, then the Edit menu's undo", deleteKey,
+       [](host::HostWindow& w, QWidget*) { ASSERT_TRUE(w.executeCommand(QStringLiteral("元に戻す(&U)"))); }, false},
+      {"Delete, Ctrl+Z, redo, Ctrl+Z", deleteKey, ctrlZ, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const auto put = [&dir](const char* name, const QByteArray& bytes) {
+      QFile f(dir.filePath(QString::fromLatin1(name)));
+      return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(put("P.vbp", "Type=Exe\r\nModule=A; A.bas\r\nName=\"P\"\r\n"));
+    ASSERT_TRUE(put("A.bas", kCalcModule));
+    host::HostWindow w(host::Flavour::Vb6);
+    w.setCloseQuestion([] { return QMessageBox::No; });
+    w.show();
+    ASSERT_TRUE(w.openProject(dir.filePath(QStringLiteral("P.vbp")))) << w.loadError().toStdString();
+    vbe::VBComponent* comp = w.project()->VBComponents().Item(QStringLiteral("A"));
+    vbe::CodeModule* m = comp->CodeModule();
+    const std::string whole = wholeModule(*m);
+    ASSERT_EQ(m->CountOfLines(), 10);
+    ASSERT_EQ(whole.substr(whole.find("\n4: ")), "\n4: Attribute Calc.VB_Description = \"The price with its tax\"\n"
+                                                  "4: Attribute Calc.VB_UserMemId = 0");
+    host::CodeEditor* e = w.showCode(comp)->editor();
+    QApplication::setActiveWindow(&w);
+    e->setFocus();
+    m->CodePane()->SetSelection(4, 1, 8, 1);  // Calc and the empty line below it
+    c.remove(e);
+    const std::string without = "Option Explicit\nDim total As Long\n\nPrivate Sub Helper()\n    x = 1\nEnd Sub";
+    ASSERT_EQ(wholeModule(*m), without);
+    c.undo(w, e);
+    EXPECT_EQ(wholeModule(*m), whole);
+    if (c.redo) {
+      QTest::keySequence(e, QKeySequence(QKeySequence::Redo));
+      EXPECT_EQ(wholeModule(*m), without);
+      c.undo(w, e);
+      EXPECT_EQ(wholeModule(*m), whole);
+    }
+    ASSERT_TRUE(w.save()) << w.lastSaveProblems().join(u'\n').toStdString();
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("A.bas"))).toStdString(), std::string(kCalcModule));
+    const auto reloaded = vbe::loadProject(dir.path()).project;
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(wholeModule(*reloaded->VBComponents().Item(QStringLiteral("A"))->CodeModule()), whole);
+  }
+}

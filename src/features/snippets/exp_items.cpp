@@ -165,6 +165,15 @@ bool Exp_Code(ExpList& list, const QString& no) {
   const QString member = MRf_MemNm, module = MRf_MdlNm;
   const QString project = MRf_PrjNm.isEmpty() ? Get_Prj_Nam() : MRf_PrjNm;
   const QString first = code->Lines(start, 1);
+  // The member attribute lines that follow exported lines leave the module with them: in the block each stands
+  // after the line it followed, so that an import gives them back. (Deleting lines takes them along by itself.)
+  std::vector<vbe::AttributeGroup> taken;
+  for (const vbe::AttributeGroup& g : code->attributeGroups()) {
+    if (g.afterLine < start || g.afterLine > end) continue;
+    QStringList members = g.lines;
+    members.removeIf([](const QString& l) { return !vbe::isMemberAttributeLine(l); });
+    if (!members.isEmpty()) taken.push_back({g.afterLine, members});
+  }
   code->ReplaceLine(start, Edt_Exp_Mrk(leadingBlanks(first), no));
   codeChanged(module);
   try {
@@ -177,7 +186,19 @@ bool Exp_Code(ExpList& list, const QString& no) {
   const QDateTime now = Srv_Links::Now();
   list.Add(Edt_Exp_Hed({no, now.toString(QStringLiteral("yyyy/MM/dd")), now.toString(QStringLiteral("HH:mm:ss")),
                         module, member, project}));
-  for (const QString& line : text.split(kCrLf)) list.Add(line);
+  // The marker line took the first line's place, and the attribute lines that followed that line with it.
+  for (auto g = code->attributeGroups().begin(); g != code->attributeGroups().end();) {
+    if (g->afterLine == start) g->lines.removeIf([](const QString& l) { return vbe::isMemberAttributeLine(l); });
+    g = g->lines.isEmpty() ? code->attributeGroups().erase(g) : g + 1;
+  }
+  int line = start;
+  for (const QString& item : text.split(kCrLf)) {
+    list.Add(item);
+    for (const vbe::AttributeGroup& g : taken)
+      if (g.afterLine == line)
+        for (const QString& a : g.lines) list.Add(a);
+    ++line;
+  }
   changed();
   Sel_Acp_AcL(start, QString());
   return true;
@@ -201,7 +222,20 @@ void Imp_Code(ExpList& list, const QString& no, const QString& module) {
   const int at = std::clamp(line, 1, target->CountOfLines() + 1);
   // The module must stay one its save writes; the code stays in the list when it would not.
   if (!Chk_Cod_Chg(*target, at, 0, code, QString())) return;
-  target->InsertLines(at, code);
+  // Member attribute lines kept in the block go back beside the line they followed, not among the code lines.
+  QStringList lines;
+  std::vector<vbe::AttributeGroup> attributes;
+  for (const QString& l : code.split(kCrLf)) {
+    if (!vbe::isMemberAttributeLine(l)) {
+      lines << l;
+    } else if (!attributes.empty() && attributes.back().afterLine == at - 1 + int(lines.size())) {
+      attributes.back().lines << l;
+    } else {
+      attributes.push_back({at - 1 + int(lines.size()), {l}});
+    }
+  }
+  target->InsertLines(at, lines.join(kCrLf));
+  for (vbe::AttributeGroup& g : attributes) target->attributeGroups().push_back(std::move(g));
   codeChanged(target->Parent() ? target->Parent()->Name() : MRf_MdlNm);
   Mod_Form::Can_Sel_Chr(nullptr);
   if (Srv_Dsp_Msg(QStringLiteral("インポートしたコードを管理情報から削除しますか。    "), 2, 4, 0, QString()) == 6) {

@@ -9,6 +9,7 @@
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
+#include "features/editing/edit_guard.h"
 #include "platform/access/access_application.h"
 #include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
@@ -281,6 +282,8 @@ bool Ins_Snp_Cod(const SnpRec& rec, const QStringList& values) {
   // The module must stay one its save writes: measured in its file's bytes, before anything changes.
   if (!Chk_Cod_Chg(*code, at, replaced, out.text, QStringLiteral("Frm_Snippet"))) return false;
   Mod_Form::Can_Sel_Chr(nullptr);
+  // All or nothing: an insertion that fails after the lines it replaces went puts them back.
+  Edit_Guard guard(code);
   if (replaced > 0) code->DeleteLines(sl, replaced);
   code->InsertLines(at, out.text);
   return true;

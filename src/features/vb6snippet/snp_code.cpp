@@ -8,6 +8,7 @@
 #include "core/services/srv_links.h"
 #include "core/services/sub_host.h"
 #include "core/services/sub_position.h"
+#include "features/editing/edit_guard.h"
 #include "features/snippets/snp_insert.h"
 #include "platform/scripting/place_guard.h"
 #include "platform/scripting/vb_error.h"
@@ -165,6 +166,8 @@ SnpPlace Put_Snp_Cod(vbe::CodeModule& module, vbe::CodePane& pane, const QString
   const auto replaceSelection = [&](const QString& code) {
     const int removed = count > 0 && sl <= count ? el - sl + 1 : 0;
     if (!fits(sl, removed, code)) return false;
+    // All or nothing: an insertion that fails after the selected lines went puts them back.
+    Edit_Guard guard(&module);
     if (removed > 0) module.DeleteLines(sl, removed);
     module.InsertLines(std::min(sl, module.CountOfLines() + 1), code);
     return true;

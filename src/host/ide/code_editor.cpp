@@ -81,6 +81,7 @@ CodeEditor::CodeEditor(vbe::CodeModule* module, QWidget* parent) : QPlainTextEdi
   setPlainText(module->lines().join(u"\n"));
   document()->clearUndoRedoStacks();
   syncing_ = false;
+  keepAttributes(0);
   connect(document(), &QTextDocument::contentsChange, this, [this](int, int, int) { onContentsChange(); });
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::onCursorMoved);
   verticalScrollBar()->installEventFilter(this);
@@ -219,6 +220,8 @@ void CodeEditor::pushToModule() {
   const QStringList doc = documentLines();
   const QStringList have = module_->lineList();
   if (have.isEmpty() && doc == QStringList{QString()}) return;
+  // The module still stands as it did at the step the document left: so do its attribute lines.
+  keepAttributes(lastStep_);
   int p = 0;
   const int common = int(std::min(doc.size(), have.size()));
   while (p < common && doc.at(p) == have.at(p)) ++p;
@@ -234,6 +237,7 @@ void CodeEditor::pushToModule() {
   if (docMid > both) module_->InsertLines(p + both + 1, doc.mid(p + both, docMid - both).join(QStringLiteral("\r\n")));
   if (haveMid > both) module_->DeleteLines(p + both + 1, haveMid - both);
   syncing_ = false;
+  stepTaken();
   edited_ = QTextCursor(textCursor().block());
   if (docMid > 1 || haveMid > 1) edited_ = QTextCursor();  // whole lines pasted or removed: nothing half-typed
   // The line now typed on stands in the procedure structure as it stood before the typing on it began; a line this
@@ -338,8 +342,40 @@ void CodeEditor::pullFromModule() {
   joinUndoSteps_ = document()->availableUndoSteps();
   joinInputStamp_ = input;
   syncing_ = false;
+  stepTaken();
   lastLine_ = textCursor().blockNumber() + 1;
   refreshMarks();
+}
+
+void CodeEditor::keepAttributes(int step) { attributesAt_[step] = module_->attributeGroups(); }
+
+void CodeEditor::stepTaken() {
+  const int step = document()->availableUndoSteps();
+  if (stepping_) {
+    // The lines written back brought no attribute lines, and lines deleted took theirs along: the step's own come
+    // back with the step.
+    if (const auto kept = attributesAt_.find(step); kept != attributesAt_.end()) module_->attributeGroups() = kept->second;
+  } else {
+    // A new change: the steps undone before it can be redone no more.
+    attributesAt_.erase(attributesAt_.upper_bound(lastStep_), attributesAt_.end());
+    keepAttributes(step);
+  }
+  lastStep_ = step;
+}
+
+void CodeEditor::undo() { stepHistory(true); }
+
+void CodeEditor::redo() { stepHistory(false); }
+
+void CodeEditor::stepHistory(bool back) {
+  struct Stepping {
+    bool& on;
+    ~Stepping() { on = false; }
+  };
+  primary_->stepping_ = true;
+  const Stepping stepping{primary_->stepping_};
+  if (back) QPlainTextEdit::undo();
+  else QPlainTextEdit::redo();
 }
 
 QList<CodeEditor*> CodeEditor::views() {
@@ -580,6 +616,11 @@ void CodeEditor::keyPressEvent(QKeyEvent* e) {
   // characters no editor of the IDE's takes.
   if (vb::forms::isSystemCharacter(e)) {
     e->accept();
+    return;
+  }
+  if (e == QKeySequence::Undo || e == QKeySequence::Redo) {
+    e->accept();
+    if (!isReadOnly()) stepHistory(e == QKeySequence::Undo);
     return;
   }
   constexpr int kIndent = 4;

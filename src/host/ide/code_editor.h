@@ -7,6 +7,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
+#include <vector>
+
+#include "platform/vbe/code_module.h"
 #include "platform/vbe/code_pane.h"
 
 class QSplitter;
@@ -46,6 +50,11 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   void clearBookmarks();
   // Makes the document show the module's lines again (after a change made through the model).
   void pullFromModule();
+  // Undo and redo of the code (the keys, the Edit menu; in either view of a split window): a step that deleted a
+  // member's lines took its attribute lines along, and taking the step back gives them back with the lines; redoing
+  // it takes them again. They stand in for the editor's own.
+  void undo();
+  void redo();
 
   static QFont codeFont();
   // Whether the wheel scrolls the code by itself (false: the window leaves the wheel to whoever watches its
@@ -100,6 +109,12 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   void showContextMenu(const QPoint& global);
   void keepRoomBelowLastLine();
   int lastScrollValue() const;
+  void stepHistory(bool back);
+  // After a change of the text written into the module or shown from it: an undo or redo puts back the attribute
+  // lines of the step it lands on; a new change keeps those of its own step.
+  void stepTaken();
+  // The module's member attribute lines as they stand at the document's undo step `step` (its count of undo steps).
+  void keepAttributes(int step);
 
   vbe::CodeModule* module_;
   QTextCursor edited_;  // on the edited line; moves with it when lines above change
@@ -110,6 +125,11 @@ class CodeEditor : public QPlainTextEdit, public vbe::PaneView {
   int joinUndoSteps_ = -1;     // the document's undo steps right after that change
   quint64 joinInputStamp_ = 0;  // the user's input count then
   CodeEditor* primary_ = nullptr;  // this editor for the primary one
+  // The member attribute lines of the module at each undo step of the document (by its count of undo steps), and
+  // the step the document stood at after the last change: an undo or redo that lands on a step puts them back.
+  std::map<int, std::vector<vbe::AttributeGroup>> attributesAt_;
+  int lastStep_ = 0;
+  bool stepping_ = false;  // an undo or redo is writing the document's lines into the module
   // A caret or selection end that deleted lines left on the line taking their place, with the column it had there:
   // lines inserted at that line next put it back at that column. Forgotten when the caret moves.
   struct KeptColumns {

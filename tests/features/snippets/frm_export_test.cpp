@@ -811,3 +811,39 @@ TEST_F(ExportTest, NoCommandOfThisFeatureStaysUnavailable) {
 
 }  // namespace
 }  // namespace snptest
+
+namespace snptest {
+namespace {
+
+// The code lines of Module1, then each attribute line after the number of the code line it follows.
+QStringList wholeModule(const vbe::CodeModule& m) {
+  QStringList out = m.lineList();
+  for (const vbe::AttributeGroup& g : m.attributeGroups())
+    for (const QString& l : g.lines) out << QString::number(g.afterLine) + QStringLiteral(": ") + l;
+  return out;
+}
+
+// Exporting a whole procedure takes its member attribute lines out with its lines, into the block after the line
+// they followed; importing the block at its marker puts the module back whole, attribute lines included.
+TEST_F(ExportTest, AnExportedProcedureKeepsItsAttributeLinesAndTheImportGivesThemBack) {
+  code()->attributeGroups() = {{11, {QStringLiteral("Attribute Value.VB_Description = \"The count\""),
+                                     QStringLiteral("Attribute Value.VB_UserMemId = 0")}}};
+  const QStringList whole = wholeModule(*code());
+  select(10, 1, 13, 13);  // the empty line above Value, and Value
+  Frm_Export& w = open();
+  w.Get_Inform();
+  w.FBt_Export_Click();
+  EXPECT_TRUE(code()->attributeGroups().empty()) << wholeModule(*code()).join(u'\n').toStdString();
+  EXPECT_EQ(Mod_Exp::Get_Code(*Mod_Main::MMn_ExpCd, QStringLiteral("C0001")),
+            QStringLiteral("\r\nProperty Get Value() As Long\r\nAttribute Value.VB_Description = \"The count\"\r\n"
+                           "Attribute Value.VB_UserMemId = 0\r\n    Value = m\r\nEnd Property\r\n"));
+  caret(10);
+  w.Get_Inform();
+  ASSERT_EQ(w.mode(), QStringLiteral("I"));
+  answer = 6;  // Yes: the block leaves the list
+  w.FBt_Export_Click();
+  EXPECT_EQ(wholeModule(*code()), whole);
+}
+
+}  // namespace
+}  // namespace snptest

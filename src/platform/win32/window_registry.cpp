@@ -231,8 +231,16 @@ namespace {
 bool whole(const QMargins& m);
 QMargins reportedFrame(const QWidget* w) {
   const QRect outer = w->frameGeometry(), inner = w->geometry();
-  const QMargins toolkit(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+  QMargins toolkit(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                   outer.bottom() - inner.bottom());
+  // The frame as the native window has it: that one reads the frame again whenever the window manager changes it (a
+  // window maximised loses its borders), where the widget hears of a frame only with a move or size the window system
+  // tells after the change, and keeps the frame it had when the change comes after the new size. A window hidden
+  // keeps the frame it had last.
+  if (const QWindow* handle = w->windowHandle(); handle && handle->handle()) {
+    const QMargins native = handle->frameMargins();
+    if (whole(native)) toolkit = native;
+  }
   // A frame the desktop gave the shown window anew in place is the window's frame until the toolkit tells it too.
   const QVariantList told = w->property(kFrameTold).toList();
   if (told.size() != 4) return toolkit;

@@ -2289,7 +2289,11 @@ TEST_F(FormsTest, AMaximisedWindowHiddenByItsCloseBoxKeepsItsStateAndPlace) {
   f.Show();
   ASSERT_TRUE(vyxtest::desktop::waitSettledOnScreen(f.window()));
   ASSERT_EQ(rect(), normal);
+  // The window manager maximises the window in steps (its state, its place, its size, its frame), each of which the
+  // program hears of: the window counts as maximised once the window manager is done and the program reads the frame
+  // it left.
   vyxtest::desktop::askToMaximise(f.window());
+  ASSERT_TRUE(vyxtest::desktop::windowManagerCaughtUp());
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.WindowState() == 2 && readsItsFrame(); }, vyxtest::desktop::kDesktopWaitMs))
       << "not maximised: " << vyxtest::desktop::frameSeen(f.window());
   const QRect maximised = rect();
@@ -2312,10 +2316,46 @@ TEST_F(FormsTest, AMaximisedWindowHiddenByItsCloseBoxKeepsItsStateAndPlace) {
   EXPECT_EQ(rect(), maximised) << "shown again";
   // Restored, it stands where it stood before it was maximised.
   f.setWindowState(0);
+  ASSERT_TRUE(vyxtest::desktop::windowManagerCaughtUp());
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.WindowState() == 0 && readsItsFrame() && rect() != maximised; },
                               vyxtest::desktop::kDesktopWaitMs))
       << "not restored: " << vyxtest::desktop::frameSeen(f.window());
   EXPECT_EQ(rect(), normal) << "restored";
+  Forms::Unload(f);
+  flushDeletes();
+#endif
+}
+
+// A shown window whose frame the window manager changes where the window stands, with no move or size told after it
+// (as it takes a maximised window's borders away once it has given the window its size): the window's place and size
+// count the frame as the X server now holds it.
+TEST_F(FormsTest, AWindowReadsTheFrameTheWindowManagerChangedWhereItStands) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "framing needs a window manager";
+#ifndef VYX_HAVE_XCB
+  GTEST_SKIP() << "built without xcb: no frame to change";
+#else
+  namespace desk = vyxtest::desktop;
+  Forms::Register<PlainForm>(QStringLiteral("PlainForm"));
+  auto& f = Forms::Get<PlainForm>(QStringLiteral("PlainForm"));
+  f.setBorderStyle(2);
+  f.Move(3000, 3000, 6000, 4500);
+  f.Show();
+  ASSERT_TRUE(desk::waitSettledOnScreen(f.window())) << desk::frameSeen(f.window());
+  const auto id = xcb_window_t(f.window()->winId());
+  const xcb_atom_t extents = desk::atom("_NET_FRAME_EXTENTS");
+  const std::vector<quint32> before = desk::windowProperty(id, extents, XCB_ATOM_CARDINAL);  // left, right, top, bottom
+  ASSERT_EQ(before.size(), 4u);
+  // The frame's sides taken away and its caption made 3 pixels higher, as the window manager writes a frame.
+  const uint32_t changed[] = {0, 0, before[2] + 3, 0};
+  xcb_change_property(desk::x11(), XCB_PROP_MODE_REPLACE, id, extents, XCB_ATOM_CARDINAL, 32, 4, changed);
+  xcb_flush(desk::x11());
+  const auto rect = [&f] { return QRect(f.Left(), f.Top(), f.Width(), f.Height()); };
+  QRect frame;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    frame = desk::frameOnScreen(f.window());
+    return rect() == QRect(toTwips(frame.x()), toTwips(frame.y()), toTwips(frame.width()), toTwips(frame.height()));
+  }, 3000)) << desk::frameSeen(f.window());
+  EXPECT_EQ(f.Width() - f.ScaleWidth(), 0) << "no sides";
   Forms::Unload(f);
   flushDeletes();
 #endif

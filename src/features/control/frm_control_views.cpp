@@ -183,6 +183,7 @@ int Frm_Control::selectedState() const {
 }
 
 void Frm_Control::Dsp_Start_Proc(int index) {
+  VB_PLACE("Frm_Control -> Dsp_Start_Proc");
   using namespace Mod_Ref;
   if (MMn_EvtSp || !loaded_) return;
   if (index == 0) {
@@ -317,6 +318,7 @@ void Frm_Control::Set_Res_RTx() {
 // ---- following the caret ---------------------------------------------------------------------------------------
 
 void Frm_Control::Syn_Dsp_Pos(bool cdWin) {
+  VB_PLACE("Frm_Control -> Syn_Dsp_Pos");
   using namespace Mod_Ref;
   Get_ACp_Inf();
   const CtlView& v = View();
@@ -354,6 +356,7 @@ void Frm_Control::Syn_Dsp_Pos(bool cdWin) {
 }
 
 void Frm_Control::Run_Focus_Timer() {
+  VB_PLACE("Frm_Control -> Run_Focus_Timer");
   if (WindowState() == 1) return;
   int action = 0;
   qintptr pointer = 0;

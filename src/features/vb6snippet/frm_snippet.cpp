@@ -31,7 +31,6 @@
 #include "platform/win32/system_info.h"
 #include "platform/win32/window_registry.h"
 #include "ui/framework/frm_shared.h"
-#include "ui/framework/mod_apidf.h"
 #include "ui/framework/mod_entry.h"
 
 #include <QApplication>
@@ -104,7 +103,6 @@ void Rst_Snp_Kpt() { kept = SnpKept{}; }
 
 Frm_Snippet::Frm_Snippet() : Form(kName) {
   setTag(QString::number(kHelpTopic));
-  setHelpContextID(kHelpTopic);
   setBorderStyle(0);
   setMinButton(false);
   setMaxButton(false);
@@ -620,10 +618,6 @@ void Frm_Snippet::FLb_Title_Click(int index) {
 void Frm_Snippet::Form_KeyUp(int& keyCode, int shift) {
   if (keyCode == 27) {
     Forms::Unload(*this);
-    return;
-  }
-  if (keyCode == 112 && shift == 0) {
-    Mod_ApiDf::Disp_Help(HelpContextID());
     return;
   }
   // The command keys belong to the search strip, which history mode does not show; there the letters are the

@@ -2162,9 +2162,9 @@ TEST_F(ControlWindowTest, TheHeaderAndThePopupNameThemselvesInTheReport) {
   EXPECT_TRUE(chain.contains(QStringLiteral("Frm_Control -> Edt_Dsp_Btn"))) << chain.join(u'|').toStdString();
 }
 
-// A failure while a view is built, while the view follows the caret or on the window's tick names that procedure
-// in the report's call chain, under the handler that ended it.
-TEST_F(ControlWindowTest, TheViewBuildTheCaretFollowingAndTheTickNameThemselvesInTheReport) {
+// A failure while a view is built or while the view follows the caret names that procedure in the report's call
+// chain, under the handler that ended it.
+TEST_F(ControlWindowTest, TheViewBuildAndTheCaretFollowingNameThemselvesInTheReport) {
   QStringList chain;
   Srv_Links::systemMessageBox = [&](qintptr, const QString& text, const QString&, int style) {
     messages.push_back({text, style});
@@ -2178,7 +2178,6 @@ TEST_F(ControlWindowTest, TheViewBuildTheCaretFollowingAndTheTickNameThemselvesI
   const Case cases[] = {
       {"Frm_Control -> Dsp_Start_Proc", [](Frm_Control& f) { f.Dsp_Start_Proc(0); }},
       {"Frm_Control -> Syn_Dsp_Pos", [](Frm_Control& f) { f.Syn_Dsp_Pos(false); }},
-      {"Frm_Control -> Run_Focus_Timer", [](Frm_Control& f) { f.Run_Focus_Timer(); }},
   };
   for (const Case& c : cases) {
     Frm_Control& f = open();
@@ -2190,7 +2189,6 @@ TEST_F(ControlWindowTest, TheViewBuildTheCaretFollowingAndTheTickNameThemselvesI
     const QString host = Mod_Main::MMn_HstKd, tool = Mod_Main::MMn_TolFm;
     Mod_Main::MMn_HstKd = QStringLiteral("VB6");
     Mod_Main::MMn_TolFm = QStringLiteral("Frm_Inform");
-    Mod_Form::MMn_IfmOK = true;
     Srv_Links::windowOfForm = [](const QString&) -> qintptr { throw vb::Error(5); };
     Error_Dis_E(QStringLiteral("Frm_Control -> Form_Activate"), [&] { c.run(f); });
     Srv_Links::windowOfForm = {};

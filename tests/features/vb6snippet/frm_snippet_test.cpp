@@ -1179,7 +1179,8 @@ TEST_F(AssistantTest, TheSnippetCommandsAreAvailable) {
 namespace vb6snptest {
 namespace {
 
-TEST_F(AssistantTest, F1OpensTheHelpAtTheWindowsOwnSection) {
+// The snippet window has no help key: F1 there opens nothing; the options dialog's F1 opens its own section.
+TEST_F(AssistantTest, F1OpensNoHelpInTheSnippetWindowAndTheOptionsSectionInItsDialog) {
   options();
   vyxtest::HelpViewer viewer;
   ASSERT_FALSE(viewer.help.isEmpty());
@@ -1188,14 +1189,13 @@ TEST_F(AssistantTest, F1OpensTheHelpAtTheWindowsOwnSection) {
   Frm_Snippet* f = open("S");
   ASSERT_TRUE(f);
   key(tree(*f), Qt::Key_F1);
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(u'\n').toStdString();
   auto& dialog = Forms::Get(QStringLiteral("Frm_SniOpt"));
   QTest::keyClick(dialog.find<vb::forms::Control>(QStringLiteral("FTx_UsrNm"))->widget(), Qt::Key_F1);
-  ASSERT_EQ(opened.size(), 2) << opened.join(u'\n').toStdString();
-  for (int i = 0; i < 2; ++i) {
-    const QString anchor = QStringLiteral("topic-%1").arg(2010 + i);
-    EXPECT_TRUE(opened.at(i).endsWith(u'#' + anchor)) << opened.at(i).toStdString();
-    EXPECT_TRUE(help.contains(QStringLiteral("id=\"%1\"").arg(anchor)));
-  }
+  ASSERT_EQ(opened.size(), 1) << opened.join(u'\n').toStdString();
+  const QString anchor = QStringLiteral("topic-2011");
+  EXPECT_TRUE(opened.at(0).endsWith(u'#' + anchor)) << opened.at(0).toStdString();
+  EXPECT_TRUE(help.contains(QStringLiteral("id=\"%1\"").arg(anchor)));
 }
 
 }  // namespace

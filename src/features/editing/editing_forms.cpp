@@ -17,6 +17,7 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/sort_order.h"
 #include "platform/scripting/vb_file.h"
 #include "platform/scripting/vb_string.h"
 #include "platform/vbe/code_module.h"
@@ -359,8 +360,9 @@ void Frm_Jump::Form_Load() {
   QStringList names;
   for (vbe::VBComponent* c : components())
     if (c->CodeModule() && c->CodeModule()->CountOfLines() > 0) names.push_back(c->Name());
-  std::sort(names.begin(), names.end(),
-            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  // In the order of a sorted list box.
+  std::stable_sort(names.begin(), names.end(),
+                   [](const QString& a, const QString& b) { return compareSortText(a, b) < 0; });
   for (const QString& n : names) combo->AddItem(n);
   // The module a copied path or qualified name points at, else the caret's. A path copied here separates its
   // folders by "/", one copied from Windows by "\".

@@ -338,10 +338,19 @@ QString TextBox::Text() const {
 void TextBox::setText(const QString& t) {
   // Change fires only when the text really changes, as the run time's box does.
   if (t == Text()) return;
+  // A text the program sets leaves the caret at its start with nothing selected, as the edit control does (the
+  // multi-line editor puts its cursor there itself).
   if (line_) {
     QString one = t;
     one.replace(QLatin1String("\r\n"), QString()).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    line_->setText(maxLength_ > 0 ? one.left(maxLength_) : one);
+    // The caret is down before the box reports the change, so that a handler that moves it keeps its place.
+    const QString before = line_->text();
+    {
+      const QSignalBlocker quiet(line_);
+      line_->setText(maxLength_ > 0 ? one.left(maxLength_) : one);
+      line_->setCursorPosition(0);
+    }
+    if (line_->text() != before) emit line_->textChanged(line_->text());
   } else {
     plain_->setPlainText(toDocumentText(t));
   }

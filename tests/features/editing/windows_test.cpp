@@ -500,6 +500,21 @@ TEST_F(WindowTest, LineJumpGuessesTheModuleAndSelectsTheWholeLine) {
   EXPECT_EQ((QList<int>{sl, sc}), (QList<int>{3, 2}));
 }
 
+// The module list stands in the order of a sorted list box: letter case ignored, an underscore before a digit.
+TEST_F(WindowTest, TheModuleListStandsInTheOrderOfASortedList) {
+  const QString body = QStringLiteral("Sub S()\r\nEnd Sub");
+  project({{QStringLiteral("Zeta"), vbe::vbext_ct_StdModule, body},
+           {QStringLiteral("Mod1"), vbe::vbext_ct_StdModule, body},
+           {QStringLiteral("mod_b"), vbe::vbext_ct_StdModule, body},
+           {QStringLiteral("alpha"), vbe::vbext_ct_StdModule, body},
+           {QStringLiteral("Mod_A"), vbe::vbext_ct_StdModule, body}});
+  auto& jump = static_cast<Frm_Jump&>(Forms::Get(QStringLiteral("Frm_Jump")));
+  auto* combo = jump.find<vb::forms::ComboBox>(QStringLiteral("FCx_MdlNm"));
+  QStringList shown;
+  for (int i = 0; i < combo->ListCount(); ++i) shown << combo->List(i);
+  EXPECT_EQ(shown, (QStringList{"alpha", "Mod_A", "mod_b", "Mod1", "Zeta"}));
+}
+
 // A path copied on this desktop separates its folders by "/", one copied from Windows by "\\": either way the file
 // name without its extension picks the module; a name that no module has leaves the caret's module.
 TEST_F(WindowTest, ACopiedPathPicksItsModuleWhicheverSeparatorItUses) {

@@ -576,6 +576,34 @@ TEST_F(AssistantTest, TheFocusMovesByKeysBetweenTheListTheBoxesAndThePreview) {
   EXPECT_TRUE(f->preview().Visible());
 }
 
+// The parameter box Right reaches holds its default with the caret before it and nothing selected: Left goes
+// straight back to the list, and a character typed goes in before the default.
+TEST_F(AssistantTest, ABoxReachedByRightKeepsItsDefaultWithTheCaretAtItsStart) {
+  struct Case {
+    const char* name;
+    int key;
+    bool backInTheList;
+    const char* text;
+  };
+  const Case cases[] = {{"Left", Qt::Key_Left, true, "こんにちは"}, {"a letter", Qt::Key_Q, false, "Qこんにちは"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frm_Snippet* f = openActiveWithPreview();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->list().SelectedItem()->Text(), QStringLiteral("MsgBox 表示"));
+    f->list().SetFocus();
+    key(tree(*f), Qt::Key_Right);
+    ASSERT_EQ(f->ActiveControl(), &f->input(0));
+    if (c.key == Qt::Key_Q)
+      QTest::keyClicks(f->input(0).widget(), QStringLiteral("Q"));
+    else
+      key(f->input(0).widget(), c.key);
+    EXPECT_EQ(f->ActiveControl() == &f->list(), c.backInTheList);
+    EXPECT_EQ(f->input(0).Text(), QString::fromUtf8(c.text));
+    Forms::Unload(*f);
+  }
+}
+
 // A click on the edge of the preview or of the list counts as a click on what the edge frames: the focus goes
 // there, and the keys typed next act there (Alt+Left from the preview back to the list, Down in the list).
 TEST_F(AssistantTest, AClickOnTheEdgeOfThePreviewOrOfTheListLeavesTheirKeysWorking) {

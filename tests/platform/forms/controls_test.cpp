@@ -166,6 +166,36 @@ TEST_F(ControlsTest, MultiLineTextBoxCountsALineBreakAsTwoCharacters) {
   EXPECT_EQ(one.Text(), QStringLiteral("1234"));
 }
 
+TEST_F(ControlsTest, ATextTheProgramSetsLeavesTheCaretAtItsStartWithNothingSelected) {
+  struct Case {
+    bool multiLine;
+    QString before, set;
+  } cases[] = {{false, "", "default"}, {false, "old text", "new"}, {true, "", "ab\r\ncd"}, {true, "x\r\ny", "line"}};
+  for (const Case& c : cases) {
+    auto& t = f->add<TextBox>(QStringLiteral("FTx_Set%1").arg(&c - cases));
+    t.setMultiLine(c.multiLine);
+    t.setText(c.before);
+    t.setSelStart(int(c.before.size()));  // a caret left at the old text's end
+    t.setText(c.set);
+    int caret = -1;
+    bool selected = true;
+    if (auto* line = qobject_cast<QLineEdit*>(t.widget())) {
+      caret = line->cursorPosition();
+      selected = line->hasSelectedText();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(t.widget())) {
+      caret = plain->textCursor().position();
+      selected = plain->textCursor().hasSelection();
+    }
+    EXPECT_EQ(caret, 0) << qPrintable(c.set);
+    EXPECT_FALSE(selected) << qPrintable(c.set);
+    EXPECT_EQ(t.SelStart(), 0) << qPrintable(c.set);
+    // The box keeps that caret when the program gives it the focus: a character typed goes in before the text.
+    t.SetFocus();
+    QTest::keyClicks(t.widget(), QStringLiteral("Q"));
+    EXPECT_EQ(t.Text(), QStringLiteral("Q") + c.set) << qPrintable(c.set);
+  }
+}
+
 TEST_F(ControlsTest, KeyAsciiOfDoubleByteCharactersIsNegative) {
   struct Case {
     QString typed;

@@ -13,7 +13,9 @@
 #include "platform/forms/basic_controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/tree_view.h"
+#include "platform/scripting/vb_error.h"
 #include "platform/scripting/vb_string.h"
+#include "platform/vbe/change_notifier.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/input_state.h"
 #include "platform/win32/system_info.h"
@@ -1496,6 +1498,31 @@ TEST_F(PickerTest, AnInsertionThatWouldMakeTheModulesFileLargerThanASaveWritesIs
 // A snippet that replaces the selected lines is measured with them gone: a module whose file has room for what the
 // snippet adds takes it although it has none for the selected lines twice, and one without room for what it adds
 // refuses it with nothing changed.
+// A snippet that takes the place of the selected lines and fails once they are gone puts them back: the module is
+// as it was when the failure leaves the insertion.
+TEST_F(PickerTest, ASnippetFailingAfterTheLinesItReplacesWentPutsThemBack) {
+  writeFile(root + QStringLiteral("/Wrap.snippet"), snippetText("Wrap", "' begin\r\n<@COMMENT OUT>\r\n' end\r\n"));
+  options(root);
+  const QStringList before = lines();
+  messages.clear();
+  Frm_Snippet* p = openPicker();
+  ASSERT_TRUE(p);
+  select(6, 1, 7, 1);
+  click(*p, QStringLiteral("DWrap.snippet"));
+  bool failed = false;
+  const QMetaObject::Connection c =
+      QObject::connect(&vbe_->notifier(), &vbe::ChangeNotifier::linesDeleted, [&](vbe::CodeModule*, int, int) {
+        if (failed) return;
+        failed = true;
+        throw vb::Error(5);
+      });
+  EXPECT_THROW(p->FTv_List_DblClick(), vb::Error);
+  QObject::disconnect(c);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(lines(), before);
+  if (Forms::Find(QStringLiteral("Frm_Snippet"))) Forms::Unload(QStringLiteral("Frm_Snippet"));
+}
+
 TEST_F(PickerTest, ASnippetReplacingTheSelectedLinesIsMeasuredWithoutThem) {
   writeFile(root + QStringLiteral("/Wrap.snippet"), snippetText("Wrap", "' begin\r\n<@COMMENT OUT>\r\n' end\r\n"));
   options(root);

@@ -361,8 +361,7 @@ void Frm_Jump::Form_Load() {
   for (vbe::VBComponent* c : components())
     if (c->CodeModule() && c->CodeModule()->CountOfLines() > 0) names.push_back(c->Name());
   // In the order of a sorted list box.
-  std::stable_sort(names.begin(), names.end(),
-                   [](const QString& a, const QString& b) { return compareSortText(a, b) < 0; });
+  sortByText(names, [](const QString& n) { return n; });
   for (const QString& n : names) combo->AddItem(n);
   // The module a copied path or qualified name points at, else the caret's. A path copied here separates its
   // folders by "/", one copied from Windows by "\".

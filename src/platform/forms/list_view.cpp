@@ -771,18 +771,10 @@ void ListView::sortNow() {
       if (it.Selected()) selected.push_back(&it);
     current = SelectedItem();
   }
-  // Each item's sort text collated once into a key (sort_order.h), then the keys compared.
-  std::vector<std::pair<::vb::forms::SortKey, int>> keyed;  // the type, not the member SortKey()
-  keyed.reserve(size_t(v.count()));
-  for (int i = 0; i < v.count(); ++i) keyed.emplace_back(sortKeyOf(sortText(v.at(i))), i);
-  std::stable_sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
-    const int c = a.first.compare(b.first);
-    return sortOrder_ == 0 ? c < 0 : c > 0;
-  });
+  std::vector<int> order(size_t(v.count()));
+  for (int i = 0; i < v.count(); ++i) order[size_t(i)] = i;
+  sortByText(order, [&](int i) { return sortText(v.at(i)); }, sortOrder_ != 0);
   if (tell) model_->beginResetModel();
-  std::vector<int> order;
-  order.reserve(keyed.size());
-  for (const auto& k : keyed) order.push_back(k.second);
   v.reorder(order);
   items_.dirty_ = true;
   if (!tell) return;

@@ -18,7 +18,11 @@ const QCollator& collator() {
 
 }  // namespace
 
-int compareSortText(const QString& a, const QString& b) { return sortKeyOf(a).compare(sortKeyOf(b)); }
+int compareSortText(const QString& a, const QString& b) {
+  const QString fa = a.toCaseFolded(), fb = b.toCaseFolded();
+  const int c = collator().compare(fa, fb);
+  return c != 0 ? c : QStringView(fa).compare(QStringView(fb));
+}
 
 SortKey sortKeyOf(const QString& text) {
   QString folded = text.toCaseFolded();

@@ -5,6 +5,10 @@
 #include <QCollatorSortKey>
 #include <QString>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace vb::forms {
 
 // Texts are ordered as the Japanese locale's collation orders them, after letter case is folded (full-width letters
@@ -21,5 +25,19 @@ struct SortKey {
   int compare(const SortKey& other) const;  // <0, 0, >0 as compareSortText
 };
 SortKey sortKeyOf(const QString& text);
+// Sorts items stably in the order of their texts (`textOf(item)`), each text collated once; `descending` turns the
+// order round (items with equal texts still keep the order they came in).
+template <class Items, class TextOf>
+void sortByText(Items& items, TextOf textOf, bool descending = false) {
+  std::vector<std::pair<SortKey, typename Items::value_type>> keyed;
+  keyed.reserve(size_t(items.size()));
+  for (auto& item : items) keyed.emplace_back(sortKeyOf(textOf(item)), std::move(item));
+  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+    const int c = a.first.compare(b.first);
+    return descending ? c > 0 : c < 0;
+  });
+  auto to = items.begin();
+  for (auto& k : keyed) *to++ = std::move(k.second);
+}
 
 }  // namespace vb::forms

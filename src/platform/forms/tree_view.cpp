@@ -292,9 +292,9 @@ void Node::setBold(bool v) {
 void Node::setSorted(bool v) {
   sorted_ = v;
   if (!v || children_.size() < 2) return;
-  auto byText = [](const Node* a, const Node* b) { return compareSortText(a->text_, b->text_) < 0; };
+  const auto textOf = [](const Node* n) { return n->text_; };
   if (t_.filling_) {  // the view reads the rows when the fill ends
-    std::stable_sort(children_.begin(), children_.end(), byText);
+    sortByText(children_, textOf);
     return;
   }
   // The rows move, so the view is told the layout changed; expansion and selection follow their nodes.
@@ -303,7 +303,7 @@ void Node::setSorted(bool v) {
   for (Node& n : t_.nodes_.items_) open.emplace_back(&n, n.Expanded());
   Node* selected = t_.SelectedItem();
   t_.model_->beginResetModel();
-  std::stable_sort(children_.begin(), children_.end(), byText);
+  sortByText(children_, textOf);
   t_.model_->endResetModel();
   for (const auto& [n, expanded] : open)
     if (expanded) view->setExpanded(t_.indexOf(n), true);
